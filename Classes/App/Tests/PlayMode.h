@@ -21,6 +21,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace PlayTesting
@@ -328,10 +329,18 @@ protected:
             ADD_FAILURE() << "no configuration request: " << m_Servers->Text();
             return false;
         }
-        if (!Press("UI Root/ThirdLoginPanel/Btn_Click0") ||
-            !TypeInto("UI Root/LoginPanel/Input_Account", account) ||
-            !TypeInto("UI Root/LoginPanel/Input_Password", password))
+        if (!Press("UI Root/ThirdLoginPanel/Btn_Click0"))
             return false;
+        // Said here: the tests that log in first end quietly on a false answer, and a field
+        // that could not be typed (a player that ended on it among others) is a failure.
+        const std::pair<const char*, const std::string*> fields[] = {
+            {"UI Root/LoginPanel/Input_Account", &account}, {"UI Root/LoginPanel/Input_Password", &password}};
+        for (const auto& [field, text] : fields)
+            if (!TypeInto(field, *text))
+            {
+                ADD_FAILURE() << field << ": the text could not be typed\n" << ConsoleTail();
+                return false;
+            }
         const size_t from = m_Servers->Size();
         if (!Press("UI Root/LoginPanel/Btn_Login"))
             return false;

@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/PersistentManagerInterface.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GameCode/Tests/StoredBytes.h"
@@ -12,6 +13,8 @@
 #include "testing/object-model/ObjectModelFixture.h"
 
 #include <iterator>
+#include <utility>
+#include <vector>
 
 using namespace Zemra;
 
@@ -24,6 +27,35 @@ std::vector<std::string> KeysOf(const ResourceManager::Container& container)
         keys.push_back(entry.first);
     return keys;
 }
+// Stands for the files while it lives: notes each object asked to be read, in order, and
+// reads none.
+class ReadRecorder : public PersistentManagerInterface
+{
+public:
+    ReadRecorder() : m_Before(GetPersistentManagerInterface()) { SetPersistentManagerInterface(this); }
+    ~ReadRecorder() override { SetPersistentManagerInterface(m_Before); }
+    ReadRecorder(const ReadRecorder&) = delete;
+    ReadRecorder& operator=(const ReadRecorder&) = delete;
+
+    Object* ReadObject(int32_t instanceId) override
+    {
+        m_Read.push_back(instanceId);
+        return nullptr;
+    }
+    Object* LoadObject(int32_t instanceId) override { return ReadObject(instanceId); }
+    bool IsObjectAvailable(int32_t) override { return false; }
+    void DetachObject(int32_t, int32_t) override {}
+    void InstanceIdToSerializedId(int32_t, SerializedObjectIdentifier&) override {}
+    void SerializedIdToInstanceId(const SerializedObjectIdentifier&, int32_t& outInstanceId) override
+    {
+        outInstanceId = 0;
+    }
+    std::vector<int32_t> TakeReads() { return std::exchange(m_Read, {}); }
+
+private:
+    PersistentManagerInterface* m_Before;
+    std::vector<int32_t> m_Read;
+};
 } // namespace
 
 class ResourceManagerTest : public ObjectModelTest
@@ -105,8 +137,11 @@ TEST_F(ResourceManagerTest, EqualKeysKeepTheirOrderAndDependencyCyclesEnd)
     ASSERT_EQ(records.size(), 2u);
     EXPECT_LT(records[0].m_Object.GetInstanceID(), records[1].m_Object.GetInstanceID());
     // A cycle and an unreadable dependency: each visited once, and the call returns.
+    ReadRecorder files;
     m_Manager->PreloadDependencies(texture->GetInstanceID());
+    EXPECT_EQ(files.TakeReads(), std::vector<int32_t>{123456});
     m_Manager->PreloadDependencies(999);
+    EXPECT_EQ(files.TakeReads(), std::vector<int32_t>{});
 }
 
 // The index may list a chain of dependencies longer than a thread's stack has room for one call
@@ -117,10 +152,17 @@ TEST_F(ResourceManagerTest, ALongChainOfDependenciesIsWalkedOnASmallStack)
     std::vector<Object*> chain;
     for (int i = 0; i < kChain; ++i)
         chain.push_back(Create(ClassID(GameObject)));
+    // Each link also lists an object of the files (an even positive ID of its own), before the
+    // next link: read as the walk reaches that link.
+    const auto stored = [](int link) { return 2 * (link + 1); };
     for (int i = 0; i + 1 < kChain; ++i)
-        m_Manager->SetDependencies(chain[i], {PPtr<Object>(chain[i + 1])});
+        m_Manager->SetDependencies(chain[i], {PPtr<Object>(stored(i)), PPtr<Object>(chain[i + 1])});
     // The last link leads back to the first: the walk ends there.
-    m_Manager->SetDependencies(chain.back(), {PPtr<Object>(chain.front())});
+    m_Manager->SetDependencies(chain.back(), {PPtr<Object>(stored(kChain - 1)), PPtr<Object>(chain.front())});
+    std::vector<int32_t> inOrder;
+    for (int i = 0; i < kChain; ++i)
+        inOrder.push_back(stored(i));
+    ReadRecorder files;
     bool returned = false;
     StackTesting::RunAsMainThreadWithStack(128 * 1024,
                                            [&]
@@ -129,6 +171,7 @@ TEST_F(ResourceManagerTest, ALongChainOfDependenciesIsWalkedOnASmallStack)
                                                returned = true;
                                            });
     EXPECT_TRUE(returned);
+    EXPECT_EQ(files.TakeReads(), inOrder);
 }
 
 namespace

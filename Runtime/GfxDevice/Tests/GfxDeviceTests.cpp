@@ -326,10 +326,15 @@ TEST(GfxDeviceStats, EndTimingAddsTheTimeSinceTheLastStoredStart)
     EXPECT_FALSE(stats.m_TimingActive);
     stats.EndTiming(); // measured again from the same start
     EXPECT_GE(stats.m_FrameTime, 2 * first);
+    // The client's timing from the same kind of start adds to a sum of its own.
     stats.BeginTiming();
     EXPECT_TRUE(stats.m_TimingActive);
+    const float frameTime = stats.m_FrameTime;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
     stats.EndClientTiming();
-    EXPECT_GE(stats.m_ClientTime, 0.0f);
+    EXPECT_GE(stats.m_ClientTime, 0.002f);
+    EXPECT_FALSE(stats.m_TimingActive);
+    EXPECT_EQ(stats.m_FrameTime, frameTime);
     stats.m_Memory.presentCounter = 9;
     stats.ResetClientCounters();
     EXPECT_EQ(stats.m_Memory.presentCounter, 0);

@@ -852,6 +852,9 @@ TEST(ShapeModuleTest, EachShapePlacesItsParticlesWhereItSays)
                 return out;
             }());
     };
+    // The particles fill their shape, not only a part of it: of a few hundred, some come near
+    // the far side of each bound.
+    float reach = 0.0f;
     ShapeModule cone;
     const float s25 = std::sin(25.0f * 3.1415927f / 180.0f), c25 = std::cos(25.0f * 3.1415927f / 180.0f);
     for (const auto& [p, v] : emit(cone, 200))
@@ -860,31 +863,50 @@ TEST(ShapeModuleTest, EachShapePlacesItsParticlesWhereItSays)
         EXPECT_LE(Magnitude(p), 1.0f + 1e-5f);
         // The farther out, the wider the angle: 25° at the rim, none at the centre.
         EXPECT_NEAR(std::sqrt(v.x * v.x + v.y * v.y) / v.z, s25 * Magnitude(p) / c25, 1e-4f);
+        reach = std::max(reach, Magnitude(p));
     }
+    EXPECT_GT(reach, 0.9f) << "the cone's base is filled out to its rim";
     ShapeModule hemisphere;
     hemisphere.m_Type = ShapeModule::kHemisphere;
+    reach = 0.0f;
     for (const auto& [p, v] : emit(hemisphere, 200))
+    {
         EXPECT_GE(p.z, 0.0f);
+        EXPECT_LE(Magnitude(p), 1.0f + 1e-5f);
+        reach = std::max(reach, p.z);
+    }
+    EXPECT_GT(reach, 0.8f) << "the hemisphere is filled toward its pole";
     ShapeModule box;
     box.m_Type = ShapeModule::kBox;
     box.m_BoxX = 2.0f;
     box.m_BoxY = box.m_BoxZ = 0.0f;
     Matrix4x4f turned;
     turned.SetTR(Vector3f(0, 0, 0), Quaternionf(0, 0.70710677f, 0, 0.70710677f)); // 90° about y
+    float least = 0.0f, most = 0.0f;
     for (const auto& [p, v] : emit(box, 100, turned))
     {
         EXPECT_NEAR(p.y, 0.0f, 1e-6f);
         EXPECT_LE(std::fabs(p.z), 1.0f + 1e-5f);
         ExpectVectorNear(v, Vector3f(1, 0, 0)); // +z of the emitter is world +x
+        least = std::min(least, p.z);
+        most = std::max(most, p.z);
     }
+    // The box's x of 2 lies along world z after the turn: from -1 to 1.
+    EXPECT_LT(least, -0.9f);
+    EXPECT_GT(most, 0.9f);
     ShapeModule shell;
     shell.m_Type = ShapeModule::kSphereShell;
     shell.m_Radius = 2.0f;
+    least = most = 0.0f;
     for (const auto& [p, v] : emit(shell, 100))
     {
         EXPECT_NEAR(Magnitude(p), 2.0f, 1e-4f);
         ExpectVectorNear(v, p / 2.0f, 1e-4f);
+        least = std::min(least, p.z);
+        most = std::max(most, p.z);
     }
+    EXPECT_LT(least, -1.5f) << "the whole sphere, its back half too";
+    EXPECT_GT(most, 1.5f);
 }
 
 TEST(UVModuleTest, SheetFramesFollowAgeCyclesAndRows)

@@ -52,6 +52,7 @@ PlayerFrameStats gPresented;
 void RecordPresent(const ZemraFrameStats* stats)
 {
     gPresented.fixedStepCount = stats->fixedStepCount;
+    gPresented.fixedBehaviourTicks = stats->fixedBehaviourTicks;
     gPresented.behaviourTicks = stats->behaviourTicks;
     Trace().push_back("present");
 }
@@ -121,8 +122,18 @@ TEST_F(PlayerLoopTest, OneFrameRunsEveryStageInOrderWithThreeFixedSteps)
     AddEveryStage(std::make_integer_sequence<int, static_cast<int>(FrameStage::Count)>());
     Trace().clear();
     Advance(0.07); // frame time 0.07, fixed time 0: steps at 0.02, 0.04 and 0.06
+    // The behaviours' stages take time of the clock, so the frame's sums have something to
+    // count: 1 ms each fixed step, 2 ms the update, 3 ms the late update.
+    const std::pair<FrameStage, const char*> timed[] = {{FrameStage::FixedUpdate, "take 1 ms"},
+                                                        {FrameStage::Update, "take 2 ms"},
+                                                        {FrameStage::LateUpdate, "take 3 ms"}};
+    ASSERT_TRUE(FrameHooks::Add(timed[0].first, timed[0].second, [] { Advance(0.001); }));
+    ASSERT_TRUE(FrameHooks::Add(timed[1].first, timed[1].second, [] { Advance(0.002); }));
+    ASSERT_TRUE(FrameHooks::Add(timed[2].first, timed[2].second, [] { Advance(0.003); }));
     RecordingFrameHook frameHook;
     EXPECT_TRUE(PlayerLoop(false, true, &frameHook));
+    for (const auto& [stage, name] : timed)
+        EXPECT_TRUE(FrameHooks::Remove(stage, name));
 
     std::vector<std::string> expected = {"stage Initialization", "stage CacheCleanup",
                                          "stage CanvasScreenFitHook", "stage EarlyUpdate",
@@ -173,7 +184,8 @@ TEST_F(PlayerLoopTest, OneFrameRunsEveryStageInOrderWithThreeFixedSteps)
         expected.push_back(line);
     EXPECT_EQ(Trace(), expected);
     EXPECT_EQ(gPresented.fixedStepCount, 3);
-    EXPECT_GE(gPresented.behaviourTicks, 0);
+    EXPECT_EQ(gPresented.fixedBehaviourTicks, 3000000);
+    EXPECT_EQ(gPresented.behaviourTicks, 2000000 + 3000000);
     EXPECT_EQ(GetPlayerFrameIndex(), 3);
 
     // The device frame: begun before the cameras, ended and presented once.

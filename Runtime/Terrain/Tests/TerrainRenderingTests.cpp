@@ -59,12 +59,13 @@ TEST(PatchIndexStripTest, StripsKeepTheTrianglesOfTheirMaskAndAreSharedAndStable
         size_t triangles;
     };
     // Plain grid 512; each stitched side 18 band triangles and 15 x 2 fewer inner ones per row it
-    // removes; corners add their fans.
-    for (const Case& c : {Case{15, 512}, Case{14, 512 - 32 + 18 + 3 + 3}, Case{0, 0}})
+    // removes; corners add their fans. Stitched everywhere: the inner 14 x 14 quads, four bands
+    // and four fans of four.
+    for (const Case& c :
+         {Case{15, 512}, Case{14, 512 - 32 + 18 + 3 + 3}, Case{0, 14 * 14 * 2 + 4 * 18 + 4 * 4}})
     {
         const std::vector<uint32_t> list = Zemra::BuildPatchTriangleList(c.mask);
-        if (c.triangles != 0)
-            EXPECT_EQ(list.size(), 3 * c.triangles) << c.mask;
+        EXPECT_EQ(list.size(), 3 * c.triangles) << c.mask;
         uint32_t count = 0;
         const uint16_t* strip = strips.GetPatchIndexStrip(c.mask, count);
         ASSERT_NE(strip, nullptr);

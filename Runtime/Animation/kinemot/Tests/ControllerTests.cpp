@@ -138,14 +138,25 @@ TEST(ControllerConstant, ValidationRefusesLayersOutsideTheMachines)
     {
         const char* name;
         void (*spoil)(ControllerConstant&);
+        std::vector<const char*> said; // the errors the refusal logs
     };
     const Case cases[] = {
-        {"machine", [](ControllerConstant& c) { c.m_LayerArray[0]->m_StateMachineIndex = 1; }},
-        {"motion set", [](ControllerConstant& c) { c.m_LayerArray[0]->m_StateMachineMotionSetIndex = 1; }},
-        {"default state", [](ControllerConstant& c) { c.m_StateMachineArray[0]->m_DefaultState = 2; }},
-        {"missing layer", [](ControllerConstant& c) { c.m_LayerArray[1] = nullptr; }},
+        {"machine",
+         [](ControllerConstant& c) { c.m_LayerArray[0]->m_StateMachineIndex = 1; },
+         {"Controller layer 0 names state machine 1 motion set 0, which do not exist"}},
+        {"motion set",
+         [](ControllerConstant& c) { c.m_LayerArray[0]->m_StateMachineMotionSetIndex = 1; },
+         {"Controller layer 0 names state machine 0 motion set 1, which do not exist"}},
+        {"default state",
+         [](ControllerConstant& c) { c.m_StateMachineArray[0]->m_DefaultState = 2; },
+         {"State machine default state 2 is outside its 2 states",
+          "Controller state machine 0 is missing or invalid"}},
+        {"missing layer",
+         [](ControllerConstant& c) { c.m_LayerArray[1] = nullptr; },
+         {"Controller layer 1 is missing"}},
         {"motion sets past the layers",
-         [](ControllerConstant& c) { c.m_StateMachineArray[0]->m_MotionSetCount = 3; }},
+         [](ControllerConstant& c) { c.m_StateMachineArray[0]->m_MotionSetCount = 3; },
+         {"Controller state machine 0 has 3 motion sets, more than the 2 layers"}},
     };
     for (const Case& k : cases)
     {
@@ -153,7 +164,9 @@ TEST(ControllerConstant, ValidationRefusesLayersOutsideTheMachines)
         k.spoil(*c);
         LogCapture log;
         EXPECT_FALSE(ValidateControllerConstant(*c)) << k.name;
-        EXPECT_TRUE(log.Contains(LogModeError, "")) << k.name;
+        for (const char* said : k.said)
+            EXPECT_TRUE(log.Contains(LogModeError, said)) << k.name << ": " << said;
+        EXPECT_EQ(log.Count(), k.said.size()) << k.name;
     }
 }
 
