@@ -414,6 +414,9 @@ void SocketClassHelp::SendThreadMain()
                     Mutex::AutoLock lock(m_SendQueueLock);
                     m_SendQueue.clear();
                 }
+                // A write that met the socket our own stop had just shut is no lost link.
+                if (m_Stopping.load())
+                    return;
                 ReportAndDisconnect(ConnectErrorType::SendMsgError1,
                                     written < 0 ? ErrnoText(errno) : "nothing was sent");
                 break;

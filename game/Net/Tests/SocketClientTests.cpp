@@ -40,10 +40,12 @@ namespace Fake = FakeGameServer;
 
 namespace
 {
-// Armed by a test: the next empty write (the keep-alive's) is held until its socket has been shut
-// on this side, and goes out only then.
+// Armed by a test: the next empty write (the keep-alive's), or the next write of a frame's bytes,
+// is held until its socket has been shut on this side, and goes out only then.
 std::atomic<bool> gHoldEmptyWrite{false};
 std::atomic<bool> gEmptyWriteHeld{false};
+std::atomic<bool> gHoldFrameWrite{false};
+std::atomic<bool> gFrameWriteHeld{false};
 
 void AwaitShutOnThisSide(int fd)
 {
@@ -66,6 +68,11 @@ extern "C" ssize_t send(int fd, const void* buffer, size_t length, int flags)
     if (length == 0 && gHoldEmptyWrite.exchange(false))
     {
         gEmptyWriteHeld.store(true);
+        AwaitShutOnThisSide(fd);
+    }
+    if (length > 0 && gHoldFrameWrite.exchange(false))
+    {
+        gFrameWriteHeld.store(true);
         AwaitShutOnThisSide(fd);
     }
     return ssize_t(syscall(SYS_sendto, fd, buffer, length, flags, nullptr, 0));
@@ -1055,6 +1062,21 @@ TEST_F(SocketClientTest, AClientDestroyedAsItsKeepAliveWritesReportsNoLostConnec
     }
     EXPECT_FALSE(log.Contains(LogModeError, "SendMsgFunctionNull"));
     EXPECT_FALSE(log.Contains(LogModeError, "判断到断开链接"));
+}
+
+// A client destroyed while its sender writes a frame ends as a close of its own: the write that
+// fails on the socket its destruction shut is no lost connection and logs no error.
+TEST_F(SocketClientTest, AClientDestroyedAsItsSenderWritesReportsNoLostConnection)
+{
+    ConnectTo("encrypt on\n");
+    LogCapture log;
+    gFrameWriteHeld = false;
+    gHoldFrameWrite = true;
+    ASSERT_TRUE(m_Client->SendOneceMsg(500, ClientBytes("1%held"), 0));
+    ASSERT_TRUE(WaitUntil([] { return gFrameWriteHeld.load(); }));
+    m_Client.reset();
+    EXPECT_FALSE(log.Contains(LogModeError, "判断到断开链接"));
+    EXPECT_FALSE(log.Contains(LogModeError, "SendMsgError"));
 }
 
 // A client destroyed as its reader comes round to test the connection again ends as a close of
