@@ -414,8 +414,10 @@ void SocketClassHelp::SendThreadMain()
                     Mutex::AutoLock lock(m_SendQueueLock);
                     m_SendQueue.clear();
                 }
-                ReportAndDisconnect(ConnectErrorType::SendMsgError1,
-                                    written < 0 ? ErrnoText(errno) : "nothing was sent");
+                // A write that met the socket our own stop or close had just shut is no lost link.
+                if (!m_Stopping.load() && !m_ClosedByClient.load())
+                    ReportAndDisconnect(ConnectErrorType::SendMsgError1,
+                                        written < 0 ? ErrnoText(errno) : "nothing was sent");
                 break;
             }
             sent += static_cast<size_t>(written);

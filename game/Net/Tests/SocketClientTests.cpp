@@ -40,10 +40,13 @@ namespace Fake = FakeGameServer;
 
 namespace
 {
-// Armed by a test: the next empty write (the keep-alive's) is held until its socket has been shut
-// on this side, and goes out only then.
+// Armed by a test: the next empty write (the keep-alive's), or the next write of a frame's bytes,
+// is held until its socket has been shut on this side, and goes out only then.
 std::atomic<bool> gHoldEmptyWrite{false};
 std::atomic<bool> gEmptyWriteHeld{false};
+std::atomic<bool> gHoldFrameWrite{false};
+std::atomic<bool> gFrameWriteHeld{false};
+std::atomic<bool> gHeldFrameWriteReturned{false};
 
 void AwaitShutOnThisSide(int fd)
 {
@@ -68,7 +71,16 @@ extern "C" ssize_t send(int fd, const void* buffer, size_t length, int flags)
         gEmptyWriteHeld.store(true);
         AwaitShutOnThisSide(fd);
     }
-    return ssize_t(syscall(SYS_sendto, fd, buffer, length, flags, nullptr, 0));
+    const bool holdFrame = length > 0 && gHoldFrameWrite.exchange(false);
+    if (holdFrame)
+    {
+        gFrameWriteHeld.store(true);
+        AwaitShutOnThisSide(fd);
+    }
+    const auto sent = ssize_t(syscall(SYS_sendto, fd, buffer, length, flags, nullptr, 0));
+    if (holdFrame)
+        gHeldFrameWriteReturned.store(true);
+    return sent;
 }
 
 namespace
@@ -1055,6 +1067,43 @@ TEST_F(SocketClientTest, AClientDestroyedAsItsKeepAliveWritesReportsNoLostConnec
     }
     EXPECT_FALSE(log.Contains(LogModeError, "SendMsgFunctionNull"));
     EXPECT_FALSE(log.Contains(LogModeError, "判断到断开链接"));
+}
+
+// A client destroyed or closed while its sender writes a frame ends as a close of its own: the
+// write that fails on the socket its destruction or close shut is no lost connection and logs no
+// error.
+TEST_F(SocketClientTest, AClientEndedAsItsSenderWritesReportsNoLostConnection)
+{
+    // The close waits this long for the held write, then shuts the socket under it.
+    SettingsTesting::Set("net.close_send_wait_ms", "50");
+    StartServer("encrypt on\n");
+    for (const bool destroyed : {true, false})
+    {
+        SCOPED_TRACE(destroyed ? "destroyed" : "closed");
+        LogCapture log;
+        m_Reports = {};
+        StartClient(m_Server->Port());
+        ASSERT_TRUE(PollUntil([this] { return !m_Reports.connects.empty(); }));
+        gFrameWriteHeld = false;
+        gHeldFrameWriteReturned = false;
+        gHoldFrameWrite = true;
+        ASSERT_TRUE(m_Client->SendOneceMsg(500, ClientBytes("1%held"), 0));
+        ASSERT_TRUE(WaitUntil([] { return gFrameWriteHeld.load(); }));
+        if (destroyed)
+            m_Client.reset();
+        else
+        {
+            m_Client->CloseSocket(0);
+            ASSERT_TRUE(WaitUntil([] { return gHeldFrameWriteReturned.load(); }));
+            // The sender's turn after its failed write, before the destruction ends it.
+            std::this_thread::sleep_for(50ms);
+            m_Client.reset();
+        }
+        // The sender's own report; the keep-alive's end of a closed link is another's.
+        EXPECT_FALSE(log.Contains(LogModeError, "SendMsgError1"));
+        if (destroyed)
+            EXPECT_FALSE(log.Contains(LogModeError, "判断到断开链接"));
+    }
 }
 
 // A client destroyed as its reader comes round to test the connection again ends as a close of
