@@ -54,31 +54,36 @@ TEST(ReceiveQueueTest, FramesOfEverySizeComeOutWholeAndInOrderAndTheBlocksGoWith
 // memory really allocated (as the allocator counts it) is what it said it held; Clear gives it back.
 TEST(ReceiveQueueTest, HeaderOnlyFramesFillTheBoundTwelveBytesApieceAndClearFreesIt)
 {
-    constexpr size_t kBound = 1024 * 1024;
-    const ByteArray frame = Frame(12, 0);
+    // A bound between two counts of blocks, and one that the blocks fill exactly.
+    for (const size_t bound :
+         {size_t(1024 * 1024), 64 * (ReceiveQueue::kBlockSize + ReceiveQueue::kBlockOverhead)})
+    {
+        SCOPED_TRACE(bound);
+        const ByteArray frame = Frame(12, 0);
 #ifdef ZEMRA_ALLOCATOR_COUNTS
-    const size_t allocatedBefore = __sanitizer_get_current_allocated_bytes();
+        const size_t allocatedBefore = __sanitizer_get_current_allocated_bytes();
 #endif
-    auto queue = std::make_unique<ReceiveQueue>(kBound);
-    size_t pushed = 0;
-    while (queue->Push(frame.data(), frame.size()))
-        ++pushed;
-    EXPECT_LE(queue->HeldBytes(), kBound);
-    const size_t blocks = kBound / (ReceiveQueue::kBlockSize + ReceiveQueue::kBlockOverhead);
-    EXPECT_EQ(pushed, blocks * ReceiveQueue::kBlockSize / 12);
-    EXPECT_EQ(queue->FrameCount(), pushed);
+        auto queue = std::make_unique<ReceiveQueue>(bound);
+        size_t pushed = 0;
+        while (queue->Push(frame.data(), frame.size()))
+            ++pushed;
+        EXPECT_LE(queue->HeldBytes(), bound);
+        const size_t blocks = bound / (ReceiveQueue::kBlockSize + ReceiveQueue::kBlockOverhead);
+        EXPECT_EQ(pushed, blocks * ReceiveQueue::kBlockSize / 12);
+        EXPECT_EQ(queue->FrameCount(), pushed);
 #ifdef ZEMRA_ALLOCATOR_COUNTS
-    const size_t allocated = __sanitizer_get_current_allocated_bytes() - allocatedBefore;
-    EXPECT_LE(allocated, kBound + 2048) << "the queue holds more than it counts";
-    EXPECT_GE(allocated, queue->HeldBytes() - blocks * ReceiveQueue::kBlockOverhead);
+        const size_t allocated = __sanitizer_get_current_allocated_bytes() - allocatedBefore;
+        EXPECT_LE(allocated, bound + 2048) << "the queue holds more than it counts";
+        EXPECT_GE(allocated, queue->HeldBytes() - blocks * ReceiveQueue::kBlockOverhead);
 #endif
-    queue->Clear();
-    EXPECT_EQ(queue->HeldBytes(), 0u);
-    EXPECT_EQ(queue->PoppedCount(), pushed);
+        queue->Clear();
+        EXPECT_EQ(queue->HeldBytes(), 0u);
+        EXPECT_EQ(queue->PoppedCount(), pushed);
 #ifdef ZEMRA_ALLOCATOR_COUNTS
-    EXPECT_LE(__sanitizer_get_current_allocated_bytes() - allocatedBefore, 2048u);
+        EXPECT_LE(__sanitizer_get_current_allocated_bytes() - allocatedBefore, 2048u);
 #endif
-    ByteArray none;
-    EXPECT_FALSE(queue->Front(none));
+        ByteArray none;
+        EXPECT_FALSE(queue->Front(none));
+    }
 }
 } // namespace
