@@ -403,6 +403,17 @@ TEST(UdpMessages, ControlMessagesAndPunchDatagramsThatDoNotReadSayWhyAndChangeNo
         EXPECT_NE(status.Error().find(c.reason), std::string::npos) << status.Error();
         EXPECT_EQ(read.guid, 77u);
     }
+    // The limit itself is taken: a request with the longest password reads whole.
+    NetKit::UdpControlMessage longest;
+    longest.guid = 1;
+    longest.time = 2;
+    longest.password.assign(NetKit::kMaxPasswordLength, 'p');
+    BitStream written;
+    longest.Write(written);
+    NetKit::UdpControlMessage again;
+    const Status taken = again.Read(written);
+    ASSERT_TRUE(taken) << taken.Error();
+    EXPECT_EQ(again.password, longest.password);
 
     NetKit::PunchDatagram punch;
     punch.sender = 5;
