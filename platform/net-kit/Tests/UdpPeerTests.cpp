@@ -389,6 +389,8 @@ TEST(UdpMessages, ControlMessagesAndPunchDatagramsThatDoNotReadSayWhyAndChangeNo
          message({{NetKit::kControlConnectionRequest, 1}, {1, 8}, {2, 8}, {5, 2}, {0x6869, 2}})},
         {"the connection answer's result 15 is unknown",
          message({{NetKit::kControlConnectionAnswer, 1}, {15, 1}})},
+        {"the connection answer ends early",
+         message({{NetKit::kControlConnectionAnswer, 1}, {14, 1}, {1, 8}, {2, 8}})},
         {"the introduction's initiator flag 2 is not 0 or 1",
          message({{NetKit::kControlPunchthroughIntroduction, 1}, {2, 1}})},
     };
