@@ -22,10 +22,14 @@ ByteArray Frame(size_t size, uint8_t fill)
 TEST(ReceiveQueueTest, FramesOfEverySizeComeOutWholeAndInOrderAndTheBlocksGoWithThem)
 {
     ReceiveQueue queue(8 * 1024 * 1024);
-    // Short, header-only, across a block boundary, over several blocks.
-    const std::vector<ByteArray> frames = {
-        Frame(4, 1),     Frame(12, 2), Frame(ReceiveQueue::kBlockSize - 10, 3),
-        Frame(40000, 4), Frame(12, 5), Frame(3 * ReceiveQueue::kBlockSize, 6)};
+    // Short, header-only, across a block boundary, ending on one, over several blocks.
+    const std::vector<ByteArray> frames = {Frame(4, 1),
+                                           Frame(12, 2),
+                                           Frame(ReceiveQueue::kBlockSize - 10, 3),
+                                           Frame(ReceiveQueue::kBlockSize - 6, 7),
+                                           Frame(40000, 4),
+                                           Frame(12, 5),
+                                           Frame(3 * ReceiveQueue::kBlockSize, 6)};
     for (const ByteArray& frame : frames)
         ASSERT_TRUE(queue.Push(frame.data(), frame.size()));
     EXPECT_EQ(queue.FrameCount(), frames.size());
@@ -34,6 +38,7 @@ TEST(ReceiveQueueTest, FramesOfEverySizeComeOutWholeAndInOrderAndTheBlocksGoWith
         total += frame.size();
     EXPECT_GE(queue.HeldBytes(), total);
     EXPECT_LE(queue.HeldBytes(), total + 2 * (ReceiveQueue::kBlockSize + ReceiveQueue::kBlockOverhead));
+    size_t taken = 0;
     for (const ByteArray& expected : frames)
     {
         ByteArray front;
@@ -42,6 +47,14 @@ TEST(ReceiveQueueTest, FramesOfEverySizeComeOutWholeAndInOrderAndTheBlocksGoWith
         const size_t heldBefore = queue.HeldBytes();
         queue.Pop();
         EXPECT_LE(queue.HeldBytes(), heldBefore);
+        // Every block wholly taken is given back at once, the one a frame ended on included.
+        taken += expected.size();
+        const size_t blocksLeft = taken == total
+                                      ? 0
+                                      : (total + ReceiveQueue::kBlockSize - 1) / ReceiveQueue::kBlockSize -
+                                            taken / ReceiveQueue::kBlockSize;
+        EXPECT_EQ(queue.HeldBytes(), blocksLeft * (ReceiveQueue::kBlockSize + ReceiveQueue::kBlockOverhead))
+            << "after " << taken << " bytes";
     }
     ByteArray none;
     EXPECT_FALSE(queue.Front(none));
@@ -85,5 +98,13 @@ TEST(ReceiveQueueTest, HeaderOnlyFramesFillTheBoundTwelveBytesApieceAndClearFree
         ByteArray none;
         EXPECT_FALSE(queue->Front(none));
     }
+    // One frame that fills the bound's blocks to their last byte is taken; a byte more is not.
+    ReceiveQueue exact(2 * (ReceiveQueue::kBlockSize + ReceiveQueue::kBlockOverhead));
+    const ByteArray filling = Frame(2 * ReceiveQueue::kBlockSize, 8);
+    EXPECT_TRUE(exact.Push(filling.data(), filling.size()));
+    exact.Clear();
+    const ByteArray over = Frame(2 * ReceiveQueue::kBlockSize + 1, 9);
+    EXPECT_FALSE(exact.Push(over.data(), over.size()));
+    EXPECT_EQ(exact.FrameCount(), 0u);
 }
 } // namespace
