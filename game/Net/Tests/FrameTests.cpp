@@ -175,6 +175,19 @@ TEST_F(FrameCodecTest, IllFormedUtf8InAPayloadArrivesAsReplacementCharacters)
         {"\xE4\xB8", fffd + fffd},
         {"x\xED\xA0\xBDy", "x" + fffd + fffd + fffd + "y"},
         {"\xF0\x9F\x98\x80\xE9\xBE\x98", "\xF0\x9F\x98\x80\xE9\xBE\x98"},
+        // A lone continuation byte, the lowest of them.
+        {"a\x80"
+         "b",
+         "a" + fffd + "b"},
+        // The last code point there is, and the first past it.
+        {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+        {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},
+        // Either side of the surrogates, and the shortest forms of each length.
+        {"\xED\x9F\xBF\xEE\x80\x80", "\xED\x9F\xBF\xEE\x80\x80"},
+        {"\xED\xBF\xBF", fffd + fffd + fffd},
+        {"\xC2\x80\xE0\xA0\x80\xF0\x90\x80\x80", "\xC2\x80\xE0\xA0\x80\xF0\x90\x80\x80"},
+        {"\xE0\x9F\xBF", fffd + fffd + fffd},
+        {"\xF0\x8F\xBF\xBF", fffd + fffd + fffd + fffd},
     };
     for (bool encrypt : {false, true})
         for (const auto& c : cases)

@@ -70,6 +70,16 @@ TEST(BitStream, AReadPastTheEndFailsAndChangesNothing)
     EXPECT_FALSE(stream.ReadBytes(bytes, 3));
     EXPECT_FALSE(stream.ReadBits(bytes, 18));
     EXPECT_FALSE(stream.IgnoreBits(18));
+    // Each wider number too: 17 bits hold none of them.
+    uint64_t wide = 99;
+    int32_t signedWord = 99;
+    float real = 99.0f;
+    EXPECT_FALSE(stream.Read(wide));
+    EXPECT_FALSE(stream.Read(signedWord));
+    EXPECT_FALSE(stream.Read(real));
+    EXPECT_EQ(wide, 99u);
+    EXPECT_EQ(signedWord, 99);
+    EXPECT_EQ(real, 99.0f);
     EXPECT_EQ(word, 99u);
     EXPECT_EQ(bytes[0], 1);
     EXPECT_EQ(stream.GetReadOffset(), 0u);
@@ -80,6 +90,11 @@ TEST(BitStream, AReadPastTheEndFailsAndChangesNothing)
     EXPECT_EQ(half, 7);
     EXPECT_FALSE(stream.ReadBit(flag));
     EXPECT_TRUE(flag);
+    uint8_t byte = 5;
+    EXPECT_FALSE(stream.Read(byte));
+    EXPECT_FALSE(stream.Read(half));
+    EXPECT_EQ(byte, 5);
+    EXPECT_EQ(half, 7);
 
     // Copying bits takes only what the source holds: from past its end, nothing.
     BitStream copy;

@@ -389,6 +389,8 @@ TEST(UdpMessages, ControlMessagesAndPunchDatagramsThatDoNotReadSayWhyAndChangeNo
          message({{NetKit::kControlConnectionRequest, 1}, {1, 8}, {2, 8}, {5, 2}, {0x6869, 2}})},
         {"the connection answer's result 15 is unknown",
          message({{NetKit::kControlConnectionAnswer, 1}, {15, 1}})},
+        {"the connection answer ends early",
+         message({{NetKit::kControlConnectionAnswer, 1}, {14, 1}, {1, 8}, {2, 8}})},
         {"the introduction's initiator flag 2 is not 0 or 1",
          message({{NetKit::kControlPunchthroughIntroduction, 1}, {2, 1}})},
     };
@@ -403,6 +405,17 @@ TEST(UdpMessages, ControlMessagesAndPunchDatagramsThatDoNotReadSayWhyAndChangeNo
         EXPECT_NE(status.Error().find(c.reason), std::string::npos) << status.Error();
         EXPECT_EQ(read.guid, 77u);
     }
+    // The limit itself is taken: a request with the longest password reads whole.
+    NetKit::UdpControlMessage longest;
+    longest.guid = 1;
+    longest.time = 2;
+    longest.password.assign(NetKit::kMaxPasswordLength, 'p');
+    BitStream written;
+    longest.Write(written);
+    NetKit::UdpControlMessage again;
+    const Status taken = again.Read(written);
+    ASSERT_TRUE(taken) << taken.Error();
+    EXPECT_EQ(again.password, longest.password);
 
     NetKit::PunchDatagram punch;
     punch.sender = 5;

@@ -181,6 +181,11 @@ TEST_F(TypedKeyValueStoreTest, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty)
     EXPECT_TRUE(store.Keys().empty());
     store.SetInt("x", 1);
     ASSERT_TRUE(store.Sync());
+    // The empty store still writes to its file: what is set now is there at the next start.
+    TypedKeyValueStore next;
+    ASSERT_TRUE(next.Open(m_Path));
+    ASSERT_TRUE(next.Get("x").has_value());
+    EXPECT_EQ(next.Get("x")->intValue, 1);
 
     std::ifstream aside(m_Path + ".bad", std::ios::binary);
     std::string kept((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>());

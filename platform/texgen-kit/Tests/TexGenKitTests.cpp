@@ -459,6 +459,18 @@ TEST(TexGenKitTest, TheBudgetCallsForMemoryAndBadCallsAreRefused)
     const uint8_t garbage[] = {'Z', 'T', 'G', 'L', 1, 0, 0, 0};
     SubstanceHandle* refused = nullptr;
     EXPECT_NE(substanceHandleInit(&refused, kit.context, garbage, sizeof(garbage), nullptr), 0);
+    // A link with nowhere to put its result is refused, whichever place is missing.
+    SubstanceLinkerContext* linkerContext = nullptr;
+    SubstanceLinkerHandle* linker = nullptr;
+    ASSERT_EQ(substanceLinkerContextInit(&linkerContext, 0x10001, 0x13), 0);
+    ASSERT_EQ(substanceLinkerHandleInit(&linker, linkerContext), 0);
+    const void* linked = nullptr;
+    size_t linkedCount = 0;
+    EXPECT_EQ(substanceLinkerHandleLink(linker, nullptr, &linkedCount), kSubstanceErrorArgument);
+    EXPECT_EQ(substanceLinkerHandleLink(linker, &linked, nullptr), kSubstanceErrorArgument);
+    EXPECT_EQ(substanceLinkerHandleLink(nullptr, &linked, &linkedCount), kSubstanceErrorArgument);
+    substanceLinkerHandleRelease(linker);
+    substanceLinkerContextRelease(linkerContext);
 
     EXPECT_EQ(substanceImageSize(kSubstancePixelRGBA, 8, 4, 0), 4u * (32 + 8 + 2 + 1));
     EXPECT_EQ(substanceImageSize(kSubstancePixelRGBA, 4, 8, 0), 4u * (32 + 8 + 2 + 1));

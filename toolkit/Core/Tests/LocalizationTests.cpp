@@ -72,6 +72,15 @@ TEST(ByteReader, RowsWithTheirQuirks)
         {"empty lines and leading tabs are skipped", "\n\n\ta,b\r\n\r\nc,d", "a|b;c|d"},
         {"unquoted fields are not trimmed", " a , b ", " a | b "},
         {"ill-formed UTF-8", "k,\xFF\xC3\xA9", "k|\xEF\xBF\xBD\xC3\xA9"},
+        {"a character cut short in its third or fourth byte",
+         "k,\xE4\xB8"
+         "A\xF0\x9F\x98"
+         "B",
+         "k|\xEF\xBF\xBD\xEF\xBF\xBD"
+         "A\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+         "B"},
+        {"the last code point, and the first past it", "k,\xF4\x8F\xBF\xBF\xF4\x90\x80\x80",
+         "k|\xF4\x8F\xBF\xBF\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"nothing", "", ""},
     };
     for (const Case& c : cases)

@@ -965,6 +965,7 @@ protected:
         AppController app(GameDataTests::GameDataPlayerOptions(s_Folder));
         ASSERT_TRUE(app.DidFinishLaunching() && app.DidBecomeActive());
         bool loaded = true; // the scenes are loaded by name, the first one too
+        int visited = 0;
         for (const GameSceneDescription& scene : GameSceneDescriptions())
         {
             if (!wanted(scene))
@@ -973,7 +974,10 @@ protected:
             for (int frame = 0; frame < 3; ++frame)
                 (void)app.Refresh();
             visit(scene, roots);
+            ++visited;
         }
+        // A choice that picks nothing would leave the checks in `visit` unrun.
+        EXPECT_GT(visited, 0) << "no scene or prefab was picked";
     }
 
     static void CheckBelow(const std::string& scene, Zemra::GameObject& go, const std::string& path,
