@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Shadows/ShadowCulling.h"
 #include "Runtime/Camera/Shadows/ShadowKeywords.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
+#include "Runtime/Camera/Tests/ShadowFadeCases.h"
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
@@ -266,20 +267,14 @@ TEST_F(PrePassTest, ShadowFadeFollowsTheCameraAndTheRange)
     Zemra::Camera* camera = NewCamera("c", 0, Vector3f(1, 2, 3));
     camera->SetRenderingPath(2);
     camera->SetFov(40);
-    struct Case
-    {
-        float far;
-        int projection;
-    };
-    for (const Case& c : {Case{200, 1}, Case{30, 1}, Case{200, 0}})
+    for (const ShadowFadeCase& c : kShadowFadeCases)
     {
         SCOPED_TRACE(c.far + c.projection);
         camera->SetFar(c.far);
         Level().shadowProjection = c.projection;
         Render();
         float fade[4], center[4];
-        (void)ComputeShadowFadeParams(c.projection, 40, Vector3f(1, 2, 3), Vector3f(0, 0, 1), c.far,
-                                      std::min(c.far, 50.0f), 1.0f, fade, center);
+        ExpectedShadowFade(c, 1.0f, fade, center);
         for (const auto& [name, expected] :
              {std::pair{"zemra_LightmapFade", fade}, std::pair{"zemra_ShadowFadeCenterAndType", center}})
         {

@@ -12,6 +12,7 @@
 #include "Runtime/Camera/Shadows/ShadowKeywords.h"
 #include "Runtime/Camera/Shadows/ShadowMapRendering.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
+#include "Runtime/Camera/Tests/ShadowFadeCases.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -342,20 +343,14 @@ TEST_F(ShadowLoopTest, ReceiverFadeFollowsTheCameraTheRangeAndTheStrength)
     camera->SetFov(40);
     Light* light = NewShadowLight(Zemra::kLightSpot, Vector3f(0, 0, 0), 1);
     light->GetShadows().m_Strength = 0.75f;
-    struct Case
-    {
-        float far;
-        int projection;
-    };
-    for (const Case& c : {Case{200, 1}, Case{30, 1}, Case{200, 0}})
+    for (const ShadowFadeCase& c : kShadowFadeCases)
     {
         SCOPED_TRACE(c.far + c.projection);
         camera->SetFar(c.far);
         Level().shadowProjection = c.projection;
         Zemra::SetupShadowReceiver(*camera, *light, nullptr, Matrix4x4f());
         float fade[4], center[4];
-        (void)ComputeShadowFadeParams(c.projection, 40, Vector3f(1, 2, 3), Vector3f(0, 0, 1), c.far,
-                                      std::min(c.far, 50.0f), 0.75f, fade, center);
+        ExpectedShadowFade(c, 0.75f, fade, center);
         EXPECT_EQ(Vector("_LightShadowData"), std::vector<float>(fade, fade + 4));
         EXPECT_EQ(Vector("zemra_LightmapFade"), std::vector<float>(fade, fade + 4));
         EXPECT_EQ(Vector("zemra_ShadowFadeCenterAndType"), std::vector<float>(center, center + 4));
