@@ -37,13 +37,24 @@ struct Probe
     uint8_t rgba[4];
 };
 
-// Probes that differ from the frame by more than `tolerance` in a channel, as messages.
+// Probes that differ from the frame by more than `tolerance` in a channel, as messages. A
+// frame that is not 64 x 64 RGBA, or a probe outside it, is a mismatch of its own.
 inline std::vector<std::string> Mismatches(const std::vector<uint8_t>& frame,
                                            const std::vector<Probe>& probes, int tolerance = 2)
 {
+    constexpr size_t kFrameBytes = size_t(kMesaSize) * kMesaSize * 4;
+    if (frame.size() != kFrameBytes)
+        return {"frame of " + std::to_string(frame.size()) + " bytes instead of " +
+                std::to_string(kFrameBytes) + " (64 x 64 RGBA)"};
     std::vector<std::string> out;
     for (const Probe& probe : probes)
     {
+        if (probe.x < 0 || probe.x >= kMesaSize || probe.y < 0 || probe.y >= kMesaSize)
+        {
+            out.push_back("pixel (" + std::to_string(probe.x) + "," + std::to_string(probe.y) +
+                          ") lies outside the frame");
+            continue;
+        }
         const uint8_t* got = frame.data() + (probe.y * kMesaSize + probe.x) * 4;
         for (int k = 0; k < 4; ++k)
             if (std::abs(int(got[k]) - int(probe.rgba[k])) > tolerance)

@@ -43,6 +43,24 @@ using RenderTesting::Probe;
 constexpr int kSize = kMesaSize;
 } // namespace
 
+// The probe comparison refuses a frame of the wrong size and probes outside the frame
+// instead of reading past the pixels it was given.
+TEST(MesaProbes, AFrameOfTheWrongSizeOrAProbeOutsideItIsAMismatch)
+{
+    const std::vector<Probe> probe = {{1, 1, {0, 0, 0, 0}}};
+    const std::vector<std::string> tooSmall = Mismatches(std::vector<uint8_t>(16), probe);
+    ASSERT_EQ(tooSmall.size(), 1u);
+    EXPECT_EQ(tooSmall[0], "frame of 16 bytes instead of 16384 (64 x 64 RGBA)");
+    EXPECT_EQ(Mismatches({}, {}).size(), 1u);
+
+    const std::vector<uint8_t> frame(size_t(kMesaSize) * kMesaSize * 4, 0);
+    EXPECT_TRUE(Mismatches(frame, probe).empty());
+    const std::vector<std::string> outside =
+        Mismatches(frame, {{64, 0, {0, 0, 0, 0}}, {0, -1, {0, 0, 0, 0}}});
+    ASSERT_EQ(outside.size(), 2u);
+    EXPECT_EQ(outside[0], "pixel (64,0) lies outside the frame");
+}
+
 // An orthographic camera of size 1 at the origin sees x and y in -1..1; the quad covers
 // 0..1 in both, so it fills the top right quarter of the frame. The mesh's vertices are
 // orange (255, 128, 0), the material's colour keeps green and blue only, so the quad

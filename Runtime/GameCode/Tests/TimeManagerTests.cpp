@@ -86,6 +86,11 @@ TEST_F(TimeTest, LongFramesAreCappedAndTheFixedLoopCatchesUp)
     const double t = m_Time->GetCurTime();
     Frame(0.000001);
     EXPECT_NEAR(m_Time->GetCurTime() - t, 0.00001, 1e-9);
+    // ... times the time scale.
+    m_Time->SetTimeScale(0.5f);
+    const double u = m_Time->GetCurTime();
+    Frame(0.000001);
+    EXPECT_NEAR(m_Time->GetCurTime() - u, 0.000005, 1e-10);
 }
 
 TEST_F(TimeTest, PauseAndLevelLoadGiveNominalSteps)
@@ -108,6 +113,24 @@ TEST_F(TimeTest, PauseAndLevelLoadGiveNominalSteps)
     EXPECT_EQ(m_Time->GetCurTime(), old);
     Frame(0.1);
     EXPECT_NEAR(m_Time->GetTimeSinceLevelLoad(), 0.02, 1e-7);
+}
+
+TEST_F(TimeTest, ResetClearsTheCountersAndTheUnscaledValues)
+{
+    Frame(0);
+    Frame(0);
+    Frame(0.1);
+    Frame(0.2);
+    ASSERT_EQ(m_Time->GetFrameStamp(), 4);
+    ASSERT_GT(m_Time->GetUnscaledDeltaTime(), 0.0);
+    m_Time->ResetTime();
+    EXPECT_EQ(m_Time->GetFrameCount(), 0);
+    EXPECT_EQ(m_Time->GetFrameStamp(), 0);
+    EXPECT_EQ(m_Time->GetUnscaledTime(), 0.0);
+    EXPECT_EQ(m_Time->GetUnscaledDeltaTime(), 0.0);
+    EXPECT_EQ(m_Time->GetCurTime(), 0.0);
+    Frame(0.1);
+    EXPECT_EQ(m_Time->GetFrameStamp(), 1);
 }
 
 TEST_F(TimeTest, ConsistencyClampsAndSerializedValuesRoundTrip)

@@ -315,6 +315,42 @@ TEST(GfxDeviceStats, ScreenParamsKeepUnsetSizes)
     }
 }
 
+TEST(GfxDeviceStats, DrawsAndBatchesAddUpAndEachCopyTakesItsOwnGroup)
+{
+    GfxDeviceStats source;
+    source.AddDrawCall(10, 30, 5);
+    source.AddDrawCall(2, 6, 1);
+    source.AddBatch(3, 12, 36, 100);
+    source.AddBatch(2, 4, 8, 50);
+    EXPECT_EQ(source.m_Frame.drawCalls, 2);
+    EXPECT_EQ(source.m_Frame.triangles, 12);
+    EXPECT_EQ(source.m_Frame.primitives, 6);
+    EXPECT_EQ(source.m_Frame.vertices, 36);
+    EXPECT_EQ(source.m_Frame.batches, 2);
+    EXPECT_EQ(source.m_Frame.batchedDrawCalls, 5);
+    EXPECT_EQ(source.m_Frame.batchedTriangles, 16);
+    EXPECT_EQ(source.m_Frame.batchedVertices, 44);
+    EXPECT_EQ(source.m_Frame.batchingTime, 150);
+    source.m_ClientTime = 0.25f;
+    source.m_FrameTime = 0.5f;
+    source.m_Memory.clearTime = 77;
+
+    // The frame counters go with the client time, the memory counters with the frame time.
+    GfxDeviceStats frame;
+    GfxDeviceStats::CopyFrameCounters(frame, source);
+    EXPECT_EQ(frame.m_Frame.primitives, 6);
+    EXPECT_EQ(frame.m_Frame.batchingTime, 150);
+    EXPECT_EQ(frame.m_ClientTime, 0.25f);
+    EXPECT_EQ(frame.m_Memory.clearTime, 0);
+    EXPECT_EQ(frame.m_FrameTime, 0.0f);
+    GfxDeviceStats memory;
+    GfxDeviceStats::CopyMemoryCounters(memory, source);
+    EXPECT_EQ(memory.m_Memory.clearTime, 77);
+    EXPECT_EQ(memory.m_FrameTime, 0.5f);
+    EXPECT_EQ(memory.m_Frame.drawCalls, 0);
+    EXPECT_EQ(memory.m_ClientTime, 0.0f);
+}
+
 TEST(GfxDeviceStats, EndTimingAddsTheTimeSinceTheLastStoredStart)
 {
     GfxDeviceStats stats;

@@ -827,31 +827,33 @@ TEST_F(ParticleSystemTest, AMeshChangedOrDestroyedWhileInUseIsFollowedOrDroppedS
     EXPECT_GT(system->GetParticleCount(), 0u);
 }
 
-TEST(ShapeModuleTest, EachShapePlacesItsParticlesWhereItSays)
+// One emission of `count` particles from the shape seeded 7, each starting at M's position and
+// moving along its +z as the initial module leaves them: their positions and velocities.
+std::vector<std::pair<Vector3f, Vector3f>> EmitFromShape(ShapeModule& shape, size_t count,
+                                                         const Matrix4x4f& M = Matrix4x4f())
 {
     ParticleSystemReadOnlyState readOnly;
     readOnly.randomSeed = 7;
     ParticleSystemState state;
-    auto emit = [&](ShapeModule& shape, size_t count, const Matrix4x4f& M = Matrix4x4f())
+    ParticleSystemParticles particles;
+    (void)particles.SetCapacity(count);
+    for (size_t i = 0; i < count; ++i)
     {
-        ParticleSystemParticles particles;
-        (void)particles.SetCapacity(count);
-        for (size_t i = 0; i < count; ++i)
-        {
-            particles.position[i] = M.GetPosition();
-            particles.velocity[i] = M.GetAxisZ();
-        }
-        shape.ResetSeed(readOnly);
-        shape.Start(readOnly, state, particles, M, 0);
-        return std::vector<std::pair<Vector3f, Vector3f>>(
-            [&]
-            {
-                std::vector<std::pair<Vector3f, Vector3f>> out;
-                for (size_t i = 0; i < count; ++i)
-                    out.push_back({particles.position[i], particles.velocity[i]});
-                return out;
-            }());
-    };
+        particles.position[i] = M.GetPosition();
+        particles.velocity[i] = M.GetAxisZ();
+    }
+    shape.ResetSeed(readOnly);
+    shape.Start(readOnly, state, particles, M, 0);
+    std::vector<std::pair<Vector3f, Vector3f>> out;
+    for (size_t i = 0; i < count; ++i)
+        out.push_back({particles.position[i], particles.velocity[i]});
+    return out;
+}
+
+TEST(ShapeModuleTest, EachShapePlacesItsParticlesWhereItSays)
+{
+    const auto emit = [](ShapeModule& shape, size_t count, const Matrix4x4f& M = Matrix4x4f())
+    { return EmitFromShape(shape, count, M); };
     // The particles fill their shape, not only a part of it: of a few hundred, some come near
     // the far side of each bound.
     float reach = 0.0f;
@@ -907,6 +909,84 @@ TEST(ShapeModuleTest, EachShapePlacesItsParticlesWhereItSays)
     }
     EXPECT_LT(least, -1.5f) << "the whole sphere, its back half too";
     EXPECT_GT(most, 1.5f);
+}
+
+TEST(ShapeModuleTest, ConeRimsVolumesAndRandomDirections)
+{
+    const float s25 = std::sin(25.0f * 3.1415927f / 180.0f), c25 = std::cos(25.0f * 3.1415927f / 180.0f);
+    const auto angleOf = [](const Vector3f& v) { return std::atan2(std::sqrt(v.x * v.x + v.y * v.y), v.z); };
+    const float full = std::atan2(s25, c25);
+
+    // The rim of a cone of radius 2: every particle at distance 2, leaving at the full angle.
+    ShapeModule rim;
+    rim.m_Type = ShapeModule::kConeShell;
+    rim.m_Radius = 2.0f;
+    for (const auto& [p, v] : EmitFromShape(rim, 50))
+    {
+        EXPECT_EQ(p.z, 0.0f);
+        EXPECT_NEAR(Magnitude(p), 2.0f, 1e-5f);
+        EXPECT_NEAR(angleOf(v), full, 1e-4f);
+    }
+
+    // A random direction from the base stays inside the cone but no longer follows the point.
+    ShapeModule spread;
+    spread.m_RandomDirection = true;
+    int apart = 0;
+    for (const auto& [p, v] : EmitFromShape(spread, 200))
+    {
+        EXPECT_LE(angleOf(v), full + 1e-4f);
+        if (std::fabs(angleOf(v) - std::atan2(s25 * Magnitude(p), c25)) > 0.05f)
+            ++apart;
+    }
+    EXPECT_GT(apart, 50);
+
+    // The volume: the base point moved along its direction by length x the third draw.
+    ShapeModule base, volume;
+    volume.m_Type = ShapeModule::kConeVolume;
+    volume.m_Length = 3.0f;
+    const auto fromBase = EmitFromShape(base, 1);
+    const auto moved = EmitFromShape(volume, 200);
+    XorshiftRandom draws(7);
+    draws.Next();
+    draws.Next();
+    const Vector3f step = moved[0].first - fromBase[0].first;
+    EXPECT_NEAR(Magnitude(step), 3.0f * draws.NextFloat01(), 1e-5f);
+    ExpectVectorNear(step / Magnitude(step), moved[0].second, 1e-5f);
+    float deepest = 0.0f;
+    for (const auto& [p, v] : moved)
+    {
+        EXPECT_GE(p.z, 0.0f);
+        EXPECT_LE(p.z, 3.0f + 1e-5f);
+        deepest = std::max(deepest, p.z);
+    }
+    EXPECT_GT(deepest, 2.5f) << "the volume reaches out to its length";
+}
+
+TEST(ShapeModuleTest, TheBoxPredictsItsHalfSizesAndItsForwardReach)
+{
+    struct Case
+    {
+        Vector3f scale;
+        float near, far;
+        Vector3f min, max;
+    };
+    const Case cases[] = {
+        {Vector3f(1, 1, 1), 0.0f, 0.0f, Vector3f(-1, -2, -3), Vector3f(1, 2, 3)},
+        {Vector3f(2, 1, 1), 0.0f, 1.0f, Vector3f(-2, -2, -3), Vector3f(2, 2, 4)},
+        {Vector3f(1, 1, 1), 5.0f, 5.0f, Vector3f(-1, -2, -3), Vector3f(1, 2, 8)},
+    };
+    ShapeModule box;
+    box.m_Type = ShapeModule::kBox;
+    box.m_BoxX = 2.0f;
+    box.m_BoxY = 4.0f;
+    box.m_BoxZ = 6.0f;
+    for (const Case& c : cases)
+    {
+        MinMaxAABB bounds;
+        box.CalculateProceduralBounds(bounds, c.scale, c.near, c.far);
+        ExpectVectorNear(bounds.m_Min, c.min, 1e-6f);
+        ExpectVectorNear(bounds.m_Max, c.max, 1e-6f);
+    }
 }
 
 TEST(UVModuleTest, SheetFramesFollowAgeCyclesAndRows)
