@@ -248,6 +248,24 @@ TEST_F(LocalizationTest, WithoutATableTheLanguagesOwnAssetIsUsed)
     EXPECT_TRUE(log.Contains(LogModeScriptError, "not a valid format"));
 }
 
+// A width pads the argument (a minus on its left side); a format text after the colon is taken
+// and not used, a comma in it included.
+TEST_F(LocalizationTest, AWidthPadsTheArgumentAndACommaAfterTheColonIsNoWidth)
+{
+    struct Case
+    {
+        const char* format;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"[{0,4}]", "[   5]"}, Case{"[{0,-4}]", "[5   ]"}, Case{"[{0,3:d}]", "[  5]"},
+                          Case{"[{0:x}]", "[5]"}, Case{"[{0:x,5}]", "[5]"}, Case{"[{0:,5}]", "[5]"}})
+    {
+        SCOPED_TRACE(c.format);
+        Localization::Set("English", Localization::TextDictionary{{"Coins", c.format}});
+        EXPECT_EQ(Localization::Format("Coins", 5), c.expected);
+    }
+}
+
 TEST_F(LocalizationTest, TheToolkitStartedAgainKnowsNothingTheLastRunLoaded)
 {
     Assets()["Localization"] = kTable;

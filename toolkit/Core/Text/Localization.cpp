@@ -51,7 +51,8 @@ size_t SizeOf(zrt::Array<uint8_t>* bytes)
     return bytes != nullptr ? size_t(bytes->Length()) : 0;
 }
 
-// Composite formatting: "{index[,width]}" with "{{" and "}}" for braces; false when malformed.
+// Composite formatting: "{index[,width][:format]}" (the format text is not used) with "{{" and "}}"
+// for braces; false when malformed.
 bool FillPlaceholders(const std::string& format, const std::vector<std::string>& arguments, std::string& out)
 {
     out.clear();
@@ -81,8 +82,10 @@ bool FillPlaceholders(const std::string& format, const std::vector<std::string>&
         if (close == std::string::npos)
             return false;
         const std::string item = format.substr(i + 1, close - i - 1);
-        const size_t comma = item.find(',');
-        const std::string indexText = item.substr(0, std::min(comma, item.find(':')));
+        // The width's comma comes before the format text's colon; a comma after it is the format's.
+        const size_t colon = item.find(':');
+        const size_t comma = item.substr(0, colon).find(',');
+        const std::string indexText = item.substr(0, std::min(comma, colon));
         if (indexText.empty() || indexText.size() > 6 ||
             indexText.find_first_not_of("0123456789") != std::string::npos)
             return false;
@@ -92,7 +95,8 @@ bool FillPlaceholders(const std::string& format, const std::vector<std::string>&
         std::string text = arguments[index];
         if (comma != std::string::npos)
         {
-            const std::string widthText = item.substr(comma + 1, item.find(':') - comma - 1);
+            const std::string widthText =
+                item.substr(comma + 1, colon == std::string::npos ? colon : colon - comma - 1);
             const bool left = !widthText.empty() && widthText[0] == '-';
             const std::string digits = left ? widthText.substr(1) : widthText;
             if (digits.empty() || digits.size() > 6 ||
