@@ -2378,7 +2378,9 @@ TEST_F(PlayScenarioTest, TheRichestListPlacesThePlayerByHisPointsBelowTheOneAbov
     const std::vector<Session> sessions = {
         {"player",
          "secret",
-         {{170, richest, "3,1001,Player,123456,0;4,1012,Hal,90000,0;5,1013,Ivy,80000,0;6,1014,Jay,70000,0;7,1015,Kim,60000,0;8,1016,Lou,50000,0;9,1017,Max,40000,0;10,1018,Ned,30000,0%3,376544,123456"},
+         {{170, richest,
+           "3,1001,Player,123456,0;4,1012,Hal,90000,0;5,1013,Ivy,80000,0;6,1014,Jay,70000,0;7,1015,Kim,60000,"
+           "0;8,1016,Lou,50000,0;9,1017,Max,40000,0;10,1018,Ned,30000,0%3,376544,123456"},
           {2004, draw("500000"), R"("aPoint":"623456")"},
           {170, richest, "2,1001,Player,623456,0;3,1011,Bob,500000,0;", {}, "-"},
           {170, richest, "%2,276544,623456"},
