@@ -2365,6 +2365,32 @@ TEST_F(PlayScenarioTest, AnArenaSetUpTakesItsStakeAndOneAboveThePointsOrThePoint
     PlaySessions(sessions);
 }
 
+// The richest players' list places the player by his points, so that the distance to the one
+// above him is never negative: third at the points of his wallet, second and first once the
+// strongbox's points are drawn into it.
+TEST_F(PlayScenarioTest, TheRichestListPlacesThePlayerByHisPointsBelowTheOneAbove)
+{
+    const auto draw = [](const std::string& point) {
+        return R"({"userid":"1001","passwd":")" + ToMD5::Encrypt("888888") + R"(","point":")" + point +
+               R"("})";
+    };
+    const std::string richest = R"({"TopType":"1"})";
+    const std::vector<Session> sessions = {
+        {"player",
+         "secret",
+         {{170, richest,
+           "3,1001,Player,123456,0;4,1012,Hal,90000,0;5,1013,Ivy,80000,0;6,1014,Jay,70000,0;7,1015,Kim,60000,"
+           "0;8,1016,Lou,50000,0;9,1017,Max,40000,0;10,1018,Ned,30000,0%3,376544,123456"},
+          {2004, draw("500000"), R"("aPoint":"623456")"},
+          {170, richest, "2,1001,Player,623456,0;3,1011,Bob,500000,0;", {}, "-"},
+          {170, richest, "%2,276544,623456"},
+          {2004, draw("734567"), R"("aPoint":"1358023")"},
+          {170, richest, "170%rank%1%1,1001,Player,1358023,0;2,1010,Alice,900000,0;"},
+          {170, richest, "%1,0,1358023"}}},
+    };
+    PlaySessions(sessions);
+}
+
 // A strongbox move takes no more than its source holds: a deposit above the wallet's points, a
 // draw above the strongbox's and either past what any balance holds are refused as too few
 // points (1006), both balances as they were; the whole of either moves.
