@@ -1,8 +1,10 @@
-// Localization texts: any bytes read as rows, as key = value lines and line by line, then loaded
-// as the table. The toolkit core, whose run keeps the table, starts once per process with the
-// script runtime and the engine API (the table logs duplicate keys through it); each input's
-// table replaces the one before.
+// Localization texts: any bytes read as rows, as key = value lines (the short values also filled
+// in as format texts) and line by line, then loaded as the table. The toolkit core, whose run
+// keeps the table, starts once per process with the script runtime, the engine API and the device
+// state (the table logs duplicate keys through the API; the chosen language is kept in the
+// device's preferences); each input's table replaces the one before.
 
+#include "Runtime/iPhone/DeviceState.h"
 #include "base/Utilities/StartupDriver.h"
 #include "fuzz/FuzzTarget.h"
 #include "testing/scripting-api/ScriptingApiFixture.h"
@@ -19,6 +21,7 @@ void StartToolkitOnce()
 {
     static const bool s_Started = []
     {
+        RegisterDeviceStateStartup();
         RegisterScriptedEngineStartup();
         RegisterToolkitCoreStartup();
         return StartupDriver::Run(StartupLevel::Scripting);
@@ -62,12 +65,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
 
     ByteReader pairs(bytes);
+    Localization::TextDictionary formats;
     for (const auto& [key, value] : pairs.ReadDictionary())
     {
         CheckWellFormed(key);
         CheckWellFormed(value);
         if (HasEscapedLineFeed(value) || (!key.empty() && (key.front() == ' ' || key.back() == ' ')))
             __builtin_trap();
+        // Short values are filled in as format texts too (a width pads up to a million characters).
+        if (value.size() <= 64 && formats.size() < 8)
+            formats.emplace(key, value);
+    }
+    if (!formats.empty())
+    {
+        Localization::Set("English", formats);
+        for (const auto& entry : formats)
+            static_cast<void>(Localization::Format(entry.first, "text", 5));
     }
 
     ByteReader lines(bytes);
