@@ -16,6 +16,18 @@ constexpr double kWaitForAllSleepSeconds = 0.020;
 // Stop's pause between its forced steps (seconds).
 constexpr double kStopSleepSeconds = 0.010;
 
+// The hooks other areas install in the area's state: set while it is started, none otherwise.
+template <class Handler> void StoreHook(std::atomic<Handler> SerializedFileState::*hook, Handler handler)
+{
+    if (SerializedFileState* state = GetSerializedFileState())
+        (state->*hook).store(handler, std::memory_order_release);
+}
+
+template <class Handler> Handler LoadHook(std::atomic<Handler> SerializedFileState::*hook)
+{
+    const SerializedFileState* state = GetSerializedFileState();
+    return state != nullptr ? (state->*hook).load(std::memory_order_acquire) : nullptr;
+}
 } // namespace
 
 // ---- Operations ---------------------------------------------------------------------------
@@ -52,38 +64,32 @@ void UnloadUnusedAssetsOperation::IntegrateMainThread()
 
 void SetUnloadUnusedAssetsHandler(UnloadUnusedAssetsHandler handler)
 {
-    if (SerializedFileState* state = GetSerializedFileState())
-        state->unloadUnusedAssets.store(handler, std::memory_order_release);
+    StoreHook(&SerializedFileState::unloadUnusedAssets, handler);
 }
 
 UnloadUnusedAssetsHandler GetUnloadUnusedAssetsHandler()
 {
-    const SerializedFileState* state = GetSerializedFileState();
-    return state != nullptr ? state->unloadUnusedAssets.load(std::memory_order_acquire) : nullptr;
+    return LoadHook(&SerializedFileState::unloadUnusedAssets);
 }
 
 void SetDeferredUploadsHandler(DeferredUploadsHandler handler)
 {
-    if (SerializedFileState* state = GetSerializedFileState())
-        state->deferredUploads.store(handler, std::memory_order_release);
+    StoreHook(&SerializedFileState::deferredUploads, handler);
 }
 
 DeferredUploadsHandler GetDeferredUploadsHandler()
 {
-    const SerializedFileState* state = GetSerializedFileState();
-    return state != nullptr ? state->deferredUploads.load(std::memory_order_acquire) : nullptr;
+    return LoadHook(&SerializedFileState::deferredUploads);
 }
 
 void SetProceduralUpdateHandler(ProceduralUpdateHandler handler)
 {
-    if (SerializedFileState* state = GetSerializedFileState())
-        state->proceduralUpdate.store(handler, std::memory_order_release);
+    StoreHook(&SerializedFileState::proceduralUpdate, handler);
 }
 
 ProceduralUpdateHandler GetProceduralUpdateHandler()
 {
-    const SerializedFileState* state = GetSerializedFileState();
-    return state != nullptr ? state->proceduralUpdate.load(std::memory_order_acquire) : nullptr;
+    return LoadHook(&SerializedFileState::proceduralUpdate);
 }
 
 // ---- Manager ------------------------------------------------------------------------------
