@@ -416,9 +416,11 @@ void ShapeModule::CalculateProceduralBounds(MinMaxAABB& box, const Vector3f& sca
     case kConeVolume:
     case kConeVolumeShell:
     {
+        // The rim's points leave at the full angle and reach the length times its cosine; the
+        // volume's points near the base's centre leave straight ahead and reach the full length.
         const float r2 = R + m_Length * s;
         low = Vector3f(-r2, -r2, -0.0f);
-        high = Vector3f(r2, r2, m_Length * c);
+        high = Vector3f(r2, r2, m_Type == kConeVolume ? m_Length : m_Length * c);
         break;
     }
     default:

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -960,6 +961,42 @@ TEST(ShapeModuleTest, ConeRimsVolumesAndRandomDirections)
         deepest = std::max(deepest, p.z);
     }
     EXPECT_GT(deepest, 2.5f) << "the volume reaches out to its length";
+}
+
+TEST(ShapeModuleTest, TheConeVolumesPredictedBoxHoldsEveryStartPosition)
+{
+    // Without travel (near and far 0) the predicted box is the shape's own: every start position
+    // lies in it. A point near the base's centre leaves almost straight ahead and so reaches the
+    // full length; one on the rim leaves at the full angle, to the length times its cosine.
+    for (const int type : {ShapeModule::kConeVolume, ShapeModule::kConeVolumeShell})
+        for (const float angle : {0.0f, 25.0f, 60.0f, 89.0f})
+        {
+            ShapeModule cone;
+            cone.m_Type = type;
+            cone.m_Angle = angle;
+            cone.m_Radius = 0.5f;
+            cone.m_Length = 4.0f;
+            MinMaxAABB box;
+            cone.CalculateProceduralBounds(box, Vector3f(1, 1, 1), 0.0f, 0.0f);
+            Vector3f farthest(0, 0, 0);
+            int outside = 0;
+            std::ostringstream first;
+            for (const auto& [p, v] : EmitFromShape(cone, 3000))
+                for (int axis = 0; axis < 3; ++axis)
+                {
+                    farthest[axis] = std::max(farthest[axis], std::fabs(p[axis]));
+                    if (p[axis] >= box.m_Min[axis] - 1e-4f && p[axis] <= box.m_Max[axis] + 1e-4f)
+                        continue;
+                    if (outside++ == 0)
+                        first << "axis " << axis << " at " << p[axis] << ", box " << box.m_Min[axis] << " to "
+                              << box.m_Max[axis];
+                }
+            EXPECT_EQ(outside, 0) << "type " << type << ", angle " << angle << ": " << first.str();
+            // A narrow cone comes near every side of its box (a wide one's volume reaches its full
+            // length only from the base's very centre, which few points are that near).
+            for (int axis = 0; axis < 3 && angle <= 25.0f; ++axis)
+                EXPECT_GT(farthest[axis], 0.9f * box.m_Max[axis]) << "type " << type << ", angle " << angle;
+        }
 }
 
 TEST(ShapeModuleTest, TheBoxPredictsItsHalfSizesAndItsForwardReach)
