@@ -35,8 +35,10 @@ void FivePanelController_Phone::OnBtn_betClick(int suit)
 
 void FivePanelController_Phone::OnBtn_QuitFiveClick()
 {
-    if (!m_QuitAsked)
-        m_QuitAsked = JsonEvent::SendJsonMsg(MsgID::FiveSuitExit);
+    if (m_QuitAsked)
+        return;
+    m_QuitAsked = JsonEvent::SendJsonMsg(MsgID::FiveSuitExit);
+    m_QuitWait.Restart();
 }
 
 void FivePanelController_Phone::OnBtn_TipsSureClick()

@@ -124,6 +124,12 @@ void FivePanelController_Phone::Update(float deltaTime, double realDeltaTime)
     }
     LoudSpeakerQueueStep();
     CheckPayResults();
+    if (m_QuitAsked && m_QuitWait.Expired(m_Clock))
+    {
+        WarningString("FivePanelController_Phone: the leaving got no reply; it can be asked again");
+        m_QuitAsked = false;
+        ShowTip(kNoReplyText, false, float(kNoReplyTipSeconds));
+    }
     if (ServerInfo::isNetDelayTest())
         ServerInfo::f_NetDelayTime() += deltaTime;
     // The probes go out after this frame's time was counted: the answer's wait starts with the

@@ -6,6 +6,7 @@
 // controller's own clock, advanced by Update's game time, and the round's countdown on the real
 // time Update is given. Main thread only.
 
+#include "game/Net/AwaitedReplies.h"
 #include "game/Net/Response.h"
 
 #include <array>
@@ -316,6 +317,10 @@ private:
     // nothing more.
     bool m_RewardAsked = false;
     bool m_QuitAsked = false;
+    // A leaving whose reply has not come within kReplyWaitSeconds is given up: the player is
+    // told, and the leave button asks again, so a reply the server never sends cannot keep the
+    // player in the room for good.
+    ReplyWait m_QuitWait;
     // A reward result came since the last claim: another one is the same reply sent twice.
     bool m_RewardAnswered = false;
     // The bets of this round sent on each suit and not answered yet: a result no bet waits for

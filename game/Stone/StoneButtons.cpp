@@ -78,8 +78,10 @@ void StoneController_Phone::OnToggle_MyArenaClick()
 
 void StoneController_Phone::OnBtn_CloseStoneClick()
 {
-    if (!m_ExitAsked)
-        m_ExitAsked = JsonEvent::SendJsonMsg(MsgID::StoneExit);
+    if (m_ExitAsked)
+        return;
+    m_ExitAsked = JsonEvent::SendJsonMsg(MsgID::StoneExit);
+    m_ExitWait.Restart();
 }
 
 void StoneController_Phone::OnBtn_CountClick(int32_t index)

@@ -34,6 +34,8 @@ constexpr int32_t kTickerStartX = 200;
 constexpr float kRefreshLockSeconds = 0.5f;
 constexpr float kWrongPasswordSeconds = 1.5f;
 constexpr const char* kLineBreak = "\n\r";
+// The tip of a leaving given up for want of a reply; no code the server sends.
+constexpr const char* kNoReplyTipCode = "no-reply";
 } // namespace
 
 StoneController_Phone::StoneController_Phone(IStoneView& view, StoneServices services)
@@ -182,6 +184,8 @@ std::pair<std::string, float> StoneController_Phone::TipText(const std::string& 
         return {"密码不能少于4位", 2.0f};
     if (code == "1001")
         return {"请先加入公会", 2.0f};
+    if (code == kNoReplyTipCode)
+        return {kNoReplyText, float(kNoReplyTipSeconds)};
     // A code the game does not know closes as the others do: kept on, its box would cover the
     // panel's middle (the gestures, the stake) for the rest of the visit, and hold back the
     // result of every challenge made meanwhile.
@@ -203,6 +207,14 @@ void StoneController_Phone::TestConnection()
 void StoneController_Phone::Update(float deltaTime)
 {
     stoneClass.issetCurrentTotalScore = false;
+    m_FrameClock += double(deltaTime);
+    if (m_ExitAsked && m_ExitWait.Expired(m_FrameClock))
+    {
+        WarningString("StoneController_Phone: the leaving got no reply; it can be asked again");
+        m_ExitAsked = false;
+        RaiseTip(kNoReplyTipCode);
+        stoneClass.f_publicTime = 0;
+    }
     // In every frame while the connection is lost: the notice is raised again each time, so it
     // stays above any window opened after it until it is confirmed.
     if (m_Services.connected && !m_Services.connected())

@@ -4,6 +4,7 @@
 // flags; Update consumes them once a frame, switches the eight panels and runs the tip box and
 // the refresh lock-out on the controller's own clock. Main thread only.
 
+#include "game/Net/AwaitedReplies.h"
 #include "game/Net/LoudSpeakerText.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
@@ -290,8 +291,12 @@ private:
     // challenge success no request waits for (sent twice) opens no panel: it would take the player
     // back from where they went, a password's inviting a second challenge.
     bool m_ReplyAwaited = false;
-    // Leaving is asked: the close button waits for its reply.
+    // Leaving is asked: the close button waits for its reply, for kReplyWaitSeconds at most;
+    // then the leaving is given up, the player is told and the button asks again, so a reply the
+    // server never sends cannot keep the player in the game for good.
     bool m_ExitAsked = false;
+    ReplyWait m_ExitWait;
+    double m_FrameClock = 0;
     // The arena lists (309) and own-arena lists (310) asked for and not answered yet. A list is
     // shown only while it is awaited and its page is the one shown: one that comes twice, or
     // after the player moved to another tab or panel, is dropped.

@@ -399,6 +399,37 @@ TEST_F(FiveSuitFlowTest, ARoundPlayedAgainstTheServer)
     EXPECT_EQ(std::count(ids.begin(), ids.end(), ToInt(MsgID::FiveSuitExit)), 1);
 }
 
+// A leaving the server never answers keeps the player in the room only for the reply's wait:
+// presses before it ask nothing more, then the player is told and a press asks again, and the
+// reply that comes at last loads the hall.
+TEST_F(FiveSuitFlowTest, AnUnansweredLeavingIsGivenUpAndCanBeAskedAgain)
+{
+    Enter();
+    const auto leavings = [&](size_t expected)
+    {
+        (void)m_Server->WaitForReceived(m_Server->Received().size() + 1, std::chrono::milliseconds(200));
+        const auto ids = ReceivedIds();
+        EXPECT_EQ(size_t(std::count(ids.begin(), ids.end(), ToInt(MsgID::FiveSuitExit))), expected);
+    };
+    m_Five->OnBtn_QuitFiveClick();
+    leavings(1);
+    // Frames without the connection's poll: the server's reply stays unread, as one never sent.
+    Frames(int(kReplyWaitSeconds * 10) - 5, 0.1f);
+    m_Five->OnBtn_QuitFiveClick();
+    leavings(1);
+    EXPECT_NE(m_View.tip, kNoReplyText);
+    Frames(10, 0.1f);
+    EXPECT_EQ(m_View.tip, kNoReplyText);
+    EXPECT_FALSE(m_View.sure);
+    Frames(int(kNoReplyTipSeconds * 10) + 2, 0.1f);
+    EXPECT_TRUE(m_View.tip.empty());
+    m_Five->OnBtn_QuitFiveClick();
+    leavings(2);
+    EXPECT_TRUE(m_Loads.empty());
+    ASSERT_TRUE(RunFramesUntil([&] { return !m_Loads.empty(); }));
+    EXPECT_EQ(m_Loads.front(), "2_Hall");
+}
+
 // The controller's clock keeps a frame's 0.02 s exact however long the player stays: the draw's
 // steps come at their frames after ten hours in the room.
 TEST_F(FiveSuitFlowTest, TheDrawKeepsItsTimingAfterHoursInTheRoom)

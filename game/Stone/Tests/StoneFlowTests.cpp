@@ -7,6 +7,7 @@
 
 #include "game/Client/ListRows.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Net/AwaitedReplies.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
@@ -852,6 +853,37 @@ TEST_F(StoneFlowTest, OwnArenasAndLeaving)
     EXPECT_EQ(std::count(ids.begin(), ids.end(), ToInt(MsgID::StoneExit)), 1);
     EXPECT_EQ(m_Loads, std::vector<std::string>{"2_Hall"});
     EXPECT_EQ(m_Levels, (std::vector<std::string>{"start Stone_Phone", "finish Stone_Phone"}));
+}
+
+// A leaving the server never answers keeps the player in the game only for the reply's wait:
+// presses before it ask nothing more, then the player is told and the close button asks again,
+// and the reply that comes at last loads the hall.
+TEST_F(StoneFlowTest, AnUnansweredLeavingIsGivenUpAndCanBeAskedAgain)
+{
+    StartWithList();
+    const auto leavings = [&](size_t expected)
+    {
+        (void)m_Server->WaitForReceived(m_Server->Received().size() + 1, std::chrono::milliseconds(200));
+        const std::vector<int32_t> ids = ReceivedIds();
+        EXPECT_EQ(size_t(std::count(ids.begin(), ids.end(), ToInt(MsgID::StoneExit))), expected);
+    };
+    m_Stone->OnBtn_CloseStoneClick();
+    leavings(1);
+    // Frames without the connection's poll: the server's reply stays unread, as one never sent.
+    RunSeconds(float(kReplyWaitSeconds) - 0.5f);
+    m_Stone->OnBtn_CloseStoneClick();
+    leavings(1);
+    EXPECT_NE(m_View.tip, kNoReplyText);
+    RunSeconds(1.0f);
+    EXPECT_EQ(m_View.tip, kNoReplyText);
+    EXPECT_FALSE(m_View.sure);
+    RunSeconds(float(kNoReplyTipSeconds) + 0.25f);
+    EXPECT_TRUE(m_View.tip.empty());
+    m_Stone->OnBtn_CloseStoneClick();
+    leavings(2);
+    EXPECT_TRUE(m_Loads.empty());
+    ASSERT_TRUE(RunFramesUntil([&] { return !m_Loads.empty(); }));
+    EXPECT_EQ(m_Loads.front(), "2_Hall");
 }
 
 // A list shows only as the answer to its own tab's request: the arena list that comes after the
