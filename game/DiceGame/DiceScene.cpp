@@ -306,12 +306,22 @@ public:
                                            "\"");
             return;
         }
+        Panel_DialogBox* dialog = window->GetUIPanel<Panel_DialogBox>("Common/");
+        // A tip does not take a notice's place: the notice (the room ended, signed in elsewhere,
+        // the connection lost) waits for its button, the one way on, and the tip would close
+        // with it after its seconds. A refusal of a request that crossed the room's end is such
+        // a tip.
+        if (buttons == 0 && dialog->ShowsNotice())
+        {
+            ZemraEngine::Debug::Log(std::string(kDiceOwner) + ": the tip \"" + text +
+                                    "\" is not shown over the notice waiting for its button");
+            return;
+        }
         ArgCallback action;
         if (confirm)
             action =
                 ArgCallback("DiceDialogConfirm", [confirm = std::move(confirm)](zrt::Object*) { confirm(); });
-        window->GetUIPanel<Panel_DialogBox>("Common/")->SetTipsPanel(
-            nullptr, zrt::String::New(text), duration, buttons, std::move(action), nullptr);
+        dialog->SetTipsPanel(nullptr, zrt::String::New(text), duration, buttons, std::move(action), nullptr);
     }
     bool AnswerBackOnDialog() override
     {

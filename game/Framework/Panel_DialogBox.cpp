@@ -141,18 +141,29 @@ void Panel_DialogBox::OnButtonClick(ZemraEngine::GameObject* button)
         OnBtn_YesClick();
 }
 
+namespace
+{
+bool ButtonShown(ZemraEngine::GameObject* button)
+{
+    return ZemraEngine::Object::Alive(button) && button->activeSelf();
+}
+} // namespace
+
 bool Panel_DialogBox::AnswerBackKey()
 {
     if (!IsShow())
         return false;
-    const auto shown = [](ZemraEngine::GameObject* button)
-    { return ZemraEngine::Object::Alive(button) && button->activeSelf(); };
-    if (shown(uiInfo->Btn_Cancle))
+    if (ButtonShown(uiInfo->Btn_Cancle))
     {
         OnBtn_TipsCancelClick();
         return true;
     }
-    return shown(uiInfo->Btn_Yes);
+    return ButtonShown(uiInfo->Btn_Yes);
+}
+
+bool Panel_DialogBox::ShowsNotice()
+{
+    return IsShow() && uiInfo != nullptr && ButtonShown(uiInfo->Btn_Yes);
 }
 
 void Panel_DialogBox::CancelAutoClose()

@@ -71,6 +71,8 @@ public:
     // notice (Yes alone) stays until its own button is pressed. False when the dialog is hidden
     // or a tip without buttons, so that the key may serve the screen under it.
     [[nodiscard]] bool AnswerBackKey();
+    // Shown as a notice (Yes alone), which waits for its own button.
+    [[nodiscard]] bool ShowsNotice();
 
 private:
     void CancelAutoClose();

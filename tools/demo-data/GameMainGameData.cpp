@@ -64,9 +64,32 @@ struct RanklistHead
 };
 const std::vector<RanklistHead> kRanklistHeads[] = {
     {{"排名", -200}, {"昵称", -90}, {"点数", 40}},
-    {{"排名", -200}, {"昵称", -90}, {"今日中奖", 40}, {"点赞", 190}},
+    {{"排名", -244}, {"昵称", -157}, {"今日中奖", -26}, {"点赞", 157}},
     {{"排名", -200}, {"昵称", -90}, {"昨日中奖", 40}, {"奖励", 160}},
     {{"昵称", -90}, {"点数", 40}, {"时间", 160}}};
+
+// Today's winners' row (the panel's inside but for its edges): its columns' places and widths,
+// left to right, then the like and unlike buttons at its right end.
+constexpr int32_t kTodaysRowWidth = int32_t(kTodaysRanklistWidth);
+struct TodayColumn
+{
+    const char* column;
+    float x;
+    int32_t width;
+    int32_t depth;
+};
+constexpr TodayColumn kTodaysColumns[] = {{"Rank", -244, 50, 52},
+                                          {"NickName", -157, 120, 52},
+                                          {"Count", -26, 140, 52},
+                                          {"UserCP", 115, 140, 52},
+                                          {"ChangeCP", 227, 84, 54}};
+const TodayColumn& TodaysColumn(const std::string& column)
+{
+    for (const TodayColumn& today : kTodaysColumns)
+        if (column == today.column)
+            return today;
+    return kTodaysColumns[0];
+}
 } // namespace
 
 std::vector<std::string> MainGameSidePanelPaths(const std::string& panel)
@@ -554,19 +577,28 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
                                                    : 160;
             // The wealth list's total, up to nineteen digits, wider than the other lists' counts.
             const bool total = column == "Count" && path.rfind("RanklistInfo0/", 0) == 0;
-            ranklist.Label(path, x, 0, total ? 140 : 120, column.c_str(), 16, 52);
+            if (path.rfind("RanklistInfo1/", 0) == 0)
+            {
+                // Today's winners: the winnings and the points of likes, each up to nineteen
+                // digits, side by side before the like and unlike buttons, on a row wider than
+                // the other lists'; the "+10" of a vote flashes over the buttons it disables.
+                const TodayColumn& today = TodaysColumn(column);
+                ranklist.Label(path, today.x, 0, today.width, column.c_str(), 16, today.depth);
+            }
+            else
+                ranklist.Label(path, x, 0, total ? 140 : 120, column.c_str(), 16, 52);
             // A long nickname in two lines of the row's height.
             if (column == "NickName")
                 all.back().height = 28;
         }
     for (int type = 0; type < 5; ++type)
-        ranklist.Sprite("RanklistInfo" + std::to_string(type) + "/Bg", 0, 0, 470, 30, 51, {50, 68, 108},
-                        "Flat");
+        ranklist.Sprite("RanklistInfo" + std::to_string(type) + "/Bg", 0, 0,
+                        type == 1 ? kTodaysRowWidth : 470, 30, 51, {50, 68, 108}, "Flat");
     // Each list's rows start under its column heads.
     for (int type = 0; type < 5; ++type)
         ranklist.Sprite("RanklistPanel" + std::to_string(type) + "/Grid", 0, 66, 0, 0, 0, {255, 255, 255},
                         "");
     // Today's winners: the likes so far, then the like and unlike buttons, inside the row's end.
-    ranklist.Sprite("RanklistInfo1/Btn_Like", 170, 0, 42, 26, 52, {60, 170, 90}, "Rounded");
-    ranklist.Sprite("RanklistInfo1/Btn_UnLike", 214, 0, 42, 26, 52, {170, 80, 70}, "Rounded");
+    ranklist.Sprite("RanklistInfo1/Btn_Like", 206, 0, 42, 26, 52, {60, 170, 90}, "Rounded");
+    ranklist.Sprite("RanklistInfo1/Btn_UnLike", 248, 0, 42, 26, 52, {170, 80, 70}, "Rounded");
 }

@@ -418,6 +418,9 @@ constexpr float kVedioColumnY = -21;
 constexpr int32_t kVedioColumnHeight = 430;
 // The comments' window inside their framed panel, from its top down.
 constexpr float kCommentViewHeight = 290;
+// The main game's ranklist of today's winners: its rows and the window they scroll in, wider than
+// the other lists' for the winnings and the points of likes of nineteen digits each.
+constexpr float kTodaysRanklistWidth = 540;
 GameObjectDescription VedioPanelScreen(std::vector<GameLookup>& lookups);
 void AddVedioPanelWidgets(std::vector<GameWidget>& all);
 // The five-suit game's scene "6_VURU" (GameFiveSuitData.cpp) and its widgets.

@@ -651,7 +651,7 @@ const std::vector<GameGrid>& GameGrids()
             for (int page = 0; page < pages; ++page)
                 all.push_back({scene,
                                panel + "RanklistPanel" + std::to_string(page) + "/Grid",
-                               480,
+                               std::string(scene) == "3_TAVO" && page == 1 ? kTodaysRanklistWidth : 480,
                                34,
                                true,
                                false,

@@ -1034,6 +1034,55 @@ TEST_F(DiceSceneTest, LeavingTheRoomUnderAnotherWindowLeavesOneDiceWindow)
     EXPECT_EQ(DiceGame::RunningDiceScene()->Room(), nullptr);
 }
 
+// The server ends the room (or the account's session) just as the owner's request comes, which
+// it then refuses: the refusal's tip, two seconds long, took the notice's place and closed with
+// it, leaving the owner in a room that no longer was, with no button that led out of it.
+TEST_F(DiceSceneTest, ARefusalAfterTheRoomEndedLeavesItsNoticeWaitingForItsButton)
+{
+    const std::string dissolved =
+        R"({"code":453,"rid":"123456","player":"1001","isOwner":"1","cPoint":"1","oPoint":"2"})";
+    const struct
+    {
+        const char* name;
+        const char* endEvent;
+        std::string endPayload;
+        std::string notice;
+        const char* refusalEvent;
+        const char* refusal;
+    } cases[] = {
+        {"dissolved, stake refused", "453", dissolved, "超时未准备,房间解散！", "404",
+         R"({"code":404,"ret":"0","info":{"reasonType":"1001"}})"},
+        {"dissolved, readiness refused", "453", dissolved, "超时未准备,房间解散！", "406",
+         R"({"code":406,"ret":"0","info":{"reasonType":"1001"}})"},
+        {"owner timed out, readiness refused", "460", R"({"code":460,"reason":"0","nickName":"Player"})",
+         "房主超时未准备,房间解散", "406", R"({"code":406,"ret":"0","info":{"reasonType":"1001"}})"},
+        {"signed in elsewhere, readiness refused", "10002", "",
+         "本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。", "406",
+         R"({"code":406,"ret":"0","info":{"reasonType":"1001"}})"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EnterCreatedRoom();
+        DiceGame::DiceScene* scene = DiceGame::RunningDiceScene();
+        (void)scene->Bus().Raise(c.endEvent, c.endPayload);
+        (void)scene->Bus().Raise(c.refusalEvent, c.refusal);
+        Run(2.5);
+        EXPECT_TRUE(Shown("Win_Main/Panel_DialogBox"));
+        EXPECT_EQ(Text("Win_Main/Panel_DialogBox/Label_Content"), c.notice);
+        EXPECT_TRUE(Shown("Win_Main/Panel_DialogBox/Btn_Yes"));
+        ZObject::DestroyImmediate(m_Controller->gameObject());
+        Frame(0.02);
+    }
+    // A tip over a question or over another tip still shows.
+    EnterCreatedRoom();
+    Click("Win_Main/Panel_Main/BackBtn");
+    ASSERT_EQ(Text("Win_Main/Panel_DialogBox/Label_Content"), "确定退出房间?");
+    (void)DiceGame::RunningDiceScene()->Bus().Raise("404",
+                                                    R"({"code":404,"ret":"0","info":{"reasonType":"1001"}})");
+    EXPECT_NE(Text("Win_Main/Panel_DialogBox/Label_Content"), "确定退出房间?");
+}
+
 TEST_F(DiceSceneTest, TheGameKeepsTheDiceRoomModelFromItsStartToItsQuit)
 {
     GameApp* app = GameObject::New("GameApp")->AddComponent<GameApp>();

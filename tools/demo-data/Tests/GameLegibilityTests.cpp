@@ -398,6 +398,8 @@ TEST(GameReadingTest, TheLargestTotalReadsInTheLabelsThatShowTotals)
         {"3_TAVO", "UI Root/RanklistPanel/RanklistInfo0/Label_NickName", kNickname},
         {"3_TAVO", "UI Root/RanklistPanel/RanklistInfo0/Label_Count", kTotal},
         {"3_TAVO", "UI Root/RanklistPanel/RanklistInfo1/Label_NickName", kNickname},
+        {"3_TAVO", "UI Root/RanklistPanel/RanklistInfo1/Label_Count", kTotal},
+        {"3_TAVO", "UI Root/RanklistPanel/RanklistInfo1/Label_UserCP", kTotal},
         {"3_TAVO", "UI Root/RanklistPanel/RanklistInfo3/Label_NickName", kNickname},
         {"6_VURU", "UI Root/RanklingPanel/RanklistInfo0/Label_NickName", kNickname},
         {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubMemberInfo/Lb_NickName", kNickname},
@@ -506,6 +508,16 @@ constexpr Placement kPlacements[] = {
      "UI Root/FivePanel/Go_CountToggle/Toggle_Count0/Label", Placed::ClearOfText},
     {"6_VURU", "UI Root/FivePanel/Go_CountToggle/Toggle_Count2/Check",
      "UI Root/FivePanel/Go_CountToggle/Toggle_Count2/Label", Placed::ClearOfText},
+    // Today's winners: the rank, the nickname, the winnings, the points of likes and the like
+    // and unlike buttons side by side, the longest figures too.
+    {"3_TAVO", "UI Root/RanklistPanel/RanklistInfo1/Label_Rank",
+     "UI Root/RanklistPanel/RanklistInfo1/Label_NickName", Placed::Clear},
+    {"3_TAVO", "UI Root/RanklistPanel/RanklistInfo1/Label_NickName",
+     "UI Root/RanklistPanel/RanklistInfo1/Label_Count", Placed::Clear},
+    {"3_TAVO", "UI Root/RanklistPanel/RanklistInfo1/Label_Count",
+     "UI Root/RanklistPanel/RanklistInfo1/Label_UserCP", Placed::Clear},
+    {"3_TAVO", "UI Root/RanklistPanel/RanklistInfo1/Label_UserCP",
+     "UI Root/RanklistPanel/RanklistInfo1/Btn_Like", Placed::Clear},
     // The help pages' tabs stand above the page they show, not under its edge.
     {"2_Hall", "UI Root/HelpPanel/Toogle_Introduce", "UI Root/HelpPanel/Bg_Help1", Placed::Clear},
     {"2_Hall", "UI Root/HelpPanel/Toggle_Explain/Check", "UI Root/HelpPanel/Bg_Help2", Placed::Clear},
