@@ -773,7 +773,8 @@ TEST_F(DemoRunTest, TheOcclusionViewCullsWhatItsWallHidesAndTheLiveTexturesShowW
 
 // Camera and microphone requests the player's start did not grant: while one waits the dialog
 // object is up and takes the GUI's events; the shell's prompt answers the first request, the
-// dialog's Return key the second, and the dialog goes.
+// dialog's keys the others (another key leaves the request waiting, Escape refuses it, Return
+// allows it), and the dialog goes.
 TEST_F(DemoRunTest, APendingAuthorizationRequestShowsTheDialogUntilItIsAnswered)
 {
     ASSERT_NO_FATAL_FAILURE(WriteData());
@@ -788,6 +789,13 @@ TEST_F(DemoRunTest, APendingAuthorizationRequestShowsTheDialogUntilItIsAnswered)
         ASSERT_TRUE(app.DidBecomeActive()) << Console();
         ASSERT_NE(GetUserAuthorizationManager(), nullptr);
         UserAuthorizationManager& manager = *GetUserAuthorizationManager();
+        const auto press = [](int32_t keycode)
+        {
+            InputEvent key;
+            key.type = kInputKeyDown;
+            key.keycode = keycode;
+            GetInputEventQueue().QueueEvent(key);
+        };
         int64_t seen = 0;
         while (app.Refresh())
         {
@@ -796,7 +804,7 @@ TEST_F(DemoRunTest, APendingAuthorizationRequestShowsTheDialogUntilItIsAnswered)
             if (frame == seen)
                 continue;
             seen = frame;
-            if (frame == 10 || frame == 20)
+            if (frame == 10 || frame == 20 || frame == 28)
                 manager.RequestUserAuthorization(frame == 10 ? kUserAuthorizationWebCam
                                                              : kUserAuthorizationMicrophone,
                                                  [&] { ++completions; });
@@ -810,26 +818,37 @@ TEST_F(DemoRunTest, APendingAuthorizationRequestShowsTheDialogUntilItIsAnswered)
                 ASSERT_NE(behaviour, nullptr);
                 dialogs.push_back(behaviour->GetScriptClassName());
             }
+            // The user presses a letter, then Escape, on the dialog before the prompt's time is
+            // up; then Return on the next request's.
             if (frame == 22)
+                press('a');
+            if (frame == 24)
             {
-                // The user presses Return on the dialog before the prompt's time is up.
-                InputEvent key;
-                key.type = kInputKeyDown;
-                key.keycode = 13;
-                GetInputEventQueue().QueueEvent(key);
+                EXPECT_EQ(manager.GetRequestedModes(), kUserAuthorizationMicrophone)
+                    << "a letter answers nothing";
+                EXPECT_NE(manager.GetDialogID(), 0);
+                press(27);
             }
-            if (frame == 18 || frame == 24)
+            if (frame == 30)
+                press(13);
+            if (frame == 18 || frame == 26 || frame == 32)
             {
                 EXPECT_EQ(manager.GetRequestedModes(), 0) << frame;
                 EXPECT_EQ(manager.GetDialogID(), 0) << frame;
             }
-            if (frame == 24)
+            if (frame == 26)
+            {
+                EXPECT_FALSE(manager.HasUserAuthorization(kUserAuthorizationMicrophone))
+                    << "the Escape key refused it";
+                EXPECT_EQ(completions, 2);
+            }
+            if (frame == 32)
                 EXPECT_TRUE(manager.HasUserAuthorization(kUserAuthorizationMicrophone))
                     << "the Return key allowed it";
             if (frame == 18)
             {
-                // The prompt allowed the camera only; the next request (the microphone) has its
-                // prompt refused so that only the key grants.
+                // The prompt allowed the camera only; the next requests (the microphone) have
+                // their prompt refused so that only the keys answer.
                 EXPECT_TRUE(manager.HasUserAuthorization(kUserAuthorizationWebCam));
                 EXPECT_FALSE(manager.HasUserAuthorization(kUserAuthorizationMicrophone));
                 SettingsTesting::Set("authorization.granted", "0");
@@ -839,7 +858,7 @@ TEST_F(DemoRunTest, APendingAuthorizationRequestShowsTheDialogUntilItIsAnswered)
     }
     SettingsTesting::Clear();
     ExpectNoErrors(log);
-    EXPECT_EQ(completions, 2);
+    EXPECT_EQ(completions, 3);
     EXPECT_EQ(dialogs, (std::vector<std::string>{"UserAuthorizationDialog", "UserAuthorizationDialog"}));
 }
 
