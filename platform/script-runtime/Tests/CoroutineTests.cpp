@@ -156,6 +156,7 @@ TEST(ScriptCoroutines, DisposeEndsAndRunsLocalDestructors)
 // The iterator of the coroutine running, for a body that reaches for itself.
 zrt::Object* g_RunningIterator = nullptr;
 zrt::Class* g_SelfResumeRaised = nullptr;
+bool g_ReachedItsEnd = false;
 
 zrt::Enumerator ReachesForItself()
 {
@@ -169,6 +170,7 @@ zrt::Enumerator ReachesForItself()
     }
     zrt::Enumerator(g_RunningIterator).Dispose();
     co_yield nullptr;
+    g_ReachedItsEnd = true;
 }
 
 // A coroutine cannot resume itself (that raises), and disposing of it while it runs does nothing:
@@ -176,11 +178,13 @@ zrt::Enumerator ReachesForItself()
 TEST(ScriptCoroutines, ARunningCoroutineNeitherResumesNorDisposesOfItself)
 {
     g_SelfResumeRaised = nullptr;
+    g_ReachedItsEnd = false;
     zrt::Enumerator running = ReachesForItself();
     g_RunningIterator = running.Get();
     EXPECT_TRUE(running.MoveNext());
     EXPECT_EQ(zrt::GetCoreClasses().invalidOperationException, g_SelfResumeRaised);
     EXPECT_FALSE(running.MoveNext());
+    EXPECT_TRUE(g_ReachedItsEnd);
     g_RunningIterator = nullptr;
 }
 
