@@ -153,6 +153,41 @@ TEST(ScriptCoroutines, DisposeEndsAndRunsLocalDestructors)
     EXPECT_EQ(zrt::GetCoreClasses().notSupportedException, exception->GetClass());
 }
 
+// The iterator of the coroutine running, for a body that reaches for itself.
+zrt::Object* g_RunningIterator = nullptr;
+zrt::Class* g_SelfResumeRaised = nullptr;
+bool g_ReachedItsEnd = false;
+
+zrt::Enumerator ReachesForItself()
+{
+    try
+    {
+        (void)zrt::Enumerator(g_RunningIterator).MoveNext();
+    }
+    catch (const zrt::ManagedException& raised)
+    {
+        g_SelfResumeRaised = raised.GetException()->GetClass();
+    }
+    zrt::Enumerator(g_RunningIterator).Dispose();
+    co_yield nullptr;
+    g_ReachedItsEnd = true;
+}
+
+// A coroutine cannot resume itself (that raises), and disposing of it while it runs does nothing:
+// it goes on to its end.
+TEST(ScriptCoroutines, ARunningCoroutineNeitherResumesNorDisposesOfItself)
+{
+    g_SelfResumeRaised = nullptr;
+    g_ReachedItsEnd = false;
+    zrt::Enumerator running = ReachesForItself();
+    g_RunningIterator = running.Get();
+    EXPECT_TRUE(running.MoveNext());
+    EXPECT_EQ(zrt::GetCoreClasses().invalidOperationException, g_SelfResumeRaised);
+    EXPECT_FALSE(running.MoveNext());
+    EXPECT_TRUE(g_ReachedItsEnd);
+    g_RunningIterator = nullptr;
+}
+
 TEST(ScriptCoroutines, EnumeratorDrivesOtherIEnumerators)
 {
     Countdown* countdown = zrt::New<Countdown>();

@@ -118,4 +118,37 @@ TEST(ScriptExceptions, NewExceptionRefusesOtherClasses)
     ASSERT_NE(nullptr, plain);
     EXPECT_EQ(nullptr, plain->message); // a null message stays null
 }
+
+// Raising with a class that is no exception class still raises, a System.Exception with the
+// message; raising without a message leaves it null, and the description names the class alone.
+TEST(ScriptExceptions, RaisingWithAClassThatIsNoExceptionOrWithoutAMessage)
+{
+    LogCapture log;
+    zrt::Exception* exception = Catch([] { zrt::RaiseException(zrt::ClassOf<Animal>(), "kept %d", 7); });
+    ASSERT_NE(nullptr, exception);
+    EXPECT_EQ(zrt::GetCoreClasses().exception, exception->GetClass());
+    EXPECT_EQ("kept 7", exception->GetMessage());
+    try
+    {
+        zrt::RaiseException(zrt::GetCoreClasses().invalidOperationException, nullptr);
+        FAIL();
+    }
+    catch (const zrt::ManagedException& managed)
+    {
+        EXPECT_EQ(nullptr, managed.GetException()->message);
+        EXPECT_STREQ("System.InvalidOperationException", managed.what());
+    }
+}
+
+// A logged exception carries the trace of where it was raised.
+TEST(ScriptExceptions, LoggedExceptionsShowTheirStackTrace)
+{
+    zrt::Object* thrown = nullptr;
+    zrt::Invoke(zrt::ClassOf<Animal>()->GetMethodFromName("Fail", 0), zrt::New<Animal>(), nullptr, &thrown);
+    ASSERT_NE(nullptr, thrown);
+    LogCapture log;
+    zrt::LogException(thrown);
+    EXPECT_TRUE(log.Contains(LogModeError, "System.ArgumentException: bad input"));
+    EXPECT_TRUE(log.ContainsText("Tests.Animal:Fail ()"));
+}
 } // namespace

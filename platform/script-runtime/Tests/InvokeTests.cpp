@@ -259,6 +259,47 @@ TEST(ScriptInvoke, ConvertArgsConvertsBoxedPrimitives)
                      zrt::InvokeConvertArgs(AnimalMethod("Add", 2), animal, raw, 2, &exception, false)));
 }
 
+// Conversions as a cast makes them, where a careless one would go wrong: a fraction is a true
+// flag, a 64-bit value keeps its high bits, and a real past the integers' range gives 0.
+TEST(ScriptInvoke, ConvertArgsAtTheEdgesOfTheConversions)
+{
+    zrt::Method* mix = AnimalMethod("Mix", 4); // (int64, double, Mood, bool): a + b + mood + 1000 if flag
+    const struct
+    {
+        const char* name;
+        zrt::Object* integer;
+        zrt::Object* flag;
+        double expected;
+    } cases[] = {
+        {"a fraction as the flag", zrt::Box<int32_t>(0), zrt::Box<double>(0.5), 1000.0},
+        {"a negative fraction as the flag", zrt::Box<int32_t>(0), zrt::Box<float>(-0.25f), 1000.0},
+        {"zero as the flag", zrt::Box<int32_t>(0), zrt::Box<double>(0.0), 0.0},
+        {"a 64-bit unsigned value", zrt::Box<uint64_t>(uint64_t(1) << 40), zrt::Box<bool>(false),
+         1099511627776.0},
+        {"a real past the 64-bit range", zrt::Box<double>(1e30), zrt::Box<bool>(false), 0.0},
+        {"a real below the 64-bit range", zrt::Box<float>(-1e30f), zrt::Box<bool>(false), 0.0},
+        {"a real in range, cut toward zero", zrt::Box<double>(-7.9), zrt::Box<bool>(false), -7.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        zrt::Object* exception = nullptr;
+        zrt::Object* args[] = {c.integer, zrt::Box<double>(0.0), zrt::Box<int32_t>(0), c.flag};
+        zrt::Object* result = zrt::InvokeConvertArgs(mix, nullptr, args, 4, &exception, true);
+        ASSERT_EQ(nullptr, exception);
+        EXPECT_DOUBLE_EQ(c.expected, zrt::Unbox<double>(result));
+    }
+
+    // A by-reference parameter gets the slot of the argument array, which holds what it wrote.
+    Animal* animal = zrt::New<Animal>();
+    animal->name = zrt::String::New("Rex");
+    zrt::Object* out[] = {nullptr};
+    zrt::Object* exception = nullptr;
+    zrt::InvokeConvertArgs(AnimalMethod("TryGetName", 1), animal, out, 1, &exception, true);
+    ASSERT_EQ(nullptr, exception);
+    EXPECT_EQ(static_cast<zrt::Object*>(animal->name), out[0]);
+}
+
 TEST(ScriptInvoke, ObjectInitRunsTheScriptConstructor)
 {
     zrt::Object* animal = zrt::ClassOf<Animal>()->New();

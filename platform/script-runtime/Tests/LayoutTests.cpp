@@ -127,6 +127,11 @@ TEST(ScriptStrings, Utf8RoundTrip)
     EXPECT_EQ("abc", zrt::String::NewLen("abcdef", 3)->ToUTF8());
     // Ill-formed UTF-8 gives the empty string rather than garbage.
     EXPECT_EQ(0, zrt::String::NewLen("\xFF\xFE", 2)->Length());
+    // So does a negative count of UTF-16 units, or of bytes.
+    const uint16_t units[] = {'a', 'b'};
+    EXPECT_EQ(0, zrt::String::NewUTF16(units, -2)->Length());
+    EXPECT_EQ("ab", zrt::String::NewUTF16(units, 2)->ToUTF8());
+    EXPECT_EQ(0, zrt::String::NewLen("abc", -1)->Length());
     EXPECT_TRUE(zrt::String::Equals(zrt::String::New("x"), zrt::String::New("x")));
     EXPECT_FALSE(zrt::String::Equals(zrt::String::New("x"), nullptr));
     // A prefix is not the whole string, either way round.

@@ -260,6 +260,52 @@ TEST(ScriptMetadata, VirtualMethodOfAnObjectsClass)
     EXPECT_EQ(0, countdown->left);
     zrt::Method* twice = zrt::ClassOf<Animal>()->GetMethodFromName("Twice", 1);
     EXPECT_EQ(twice, zrt::ObjectGetVirtualMethod(dog, twice)); // static methods unchanged
+    // Of overloads, the one with the method's parameter count.
+    for (int32_t count : {1, 2})
+    {
+        zrt::Method* feed = zrt::ClassOf<Animal>()->GetMethodFromName("Feed", count);
+        ASSERT_NE(nullptr, feed);
+        EXPECT_EQ(feed, zrt::ObjectGetVirtualMethod(dog, feed)) << count;
+    }
+}
+
+// A class outside any namespace is named by its name alone, and it is an instance of the
+// interfaces its interfaces extend.
+TEST(ScriptMetadata, ClassesWithoutANamespaceAndInterfacesOfInterfaces)
+{
+    zrt::Class* parrot = zrt::ClassOf<Parrot>();
+    EXPECT_EQ("Parrot", parrot->GetFullName());
+    EXPECT_EQ("Parrot", parrot->GetType()->GetName());
+    EXPECT_EQ("Parrot[]", parrot->GetArrayClass(1)->GetType()->GetName());
+    EXPECT_EQ(parrot, zrt::OpenImage(kTestImage)->ClassFromName("", "Parrot"));
+    Parrot* instance = zrt::New<Parrot>();
+    EXPECT_TRUE(instance->IsInstanceOf(zrt::ClassOf<ILoudGreeter>()));
+    EXPECT_TRUE(instance->IsInstanceOf(zrt::ClassOf<IGreeter>()));
+    EXPECT_TRUE(zrt::ClassOf<ILoudGreeter>()->IsSubclassOf(zrt::ClassOf<IGreeter>()));
+    EXPECT_FALSE(zrt::ClassOf<IGreeter>()->IsSubclassOf(zrt::ClassOf<ILoudGreeter>()));
+    EXPECT_FALSE(zrt::New<Animal>()->IsInstanceOf(zrt::ClassOf<IGreeter>()));
+}
+
+// A value type is kept unscanned only when its registered fields cover all its bytes and none
+// holds a reference, however deep.
+TEST(ScriptMetadata, ValueTypesAreUnscannedOnlyWhenNoReferenceCanHideInThem)
+{
+    const struct
+    {
+        const char* name;
+        zrt::Class* klass;
+        bool scanned;
+    } cases[] = {
+        {"plain numbers", zrt::ClassOf<Vector3>(), false},
+        {"a reference", zrt::ClassOf<Hit>(), true},
+        {"a value holding a reference", zrt::ClassOf<Nest>(), true},
+        {"bytes no registered field covers", zrt::ClassOf<Partial>(), true},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.scanned, c.klass->m_HasReferences) << c.name;
+        EXPECT_EQ(c.scanned, c.klass->GetArrayClass(1)->m_HasReferences) << c.name << " in an array";
+    }
 }
 
 TEST(ScriptMetadata, SystemTypeObjectPerClass)

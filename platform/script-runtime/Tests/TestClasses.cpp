@@ -102,6 +102,28 @@ ZRT_BEGIN_CLASS(Countdown, kTestImage, "Tests")
     ZRT_METHOD_NAMED("Reset", Restart).Private();
 ZRT_END_CLASS()
 
+ZRT_BEGIN_STRUCT(Nest, kTestImage, "Tests")
+    ZRT_FIELD(hit);
+    ZRT_FIELD(eggs);
+    ZRT_FIELD(chicks);
+ZRT_END_CLASS()
+
+ZRT_BEGIN_STRUCT(Partial, kTestImage, "Tests")
+    ZRT_FIELD(counted);
+ZRT_END_CLASS()
+
+ZRT_BEGIN_INTERFACE(IGreeter, kTestImage, "Tests")
+ZRT_END_CLASS()
+
+ZRT_BEGIN_INTERFACE(ILoudGreeter, kTestImage, "Tests")
+    ZRT_IMPLEMENTS(IGreeter);
+ZRT_END_CLASS()
+
+ZRT_BEGIN_CLASS(Parrot, kTestImage, "")
+    ZRT_IMPLEMENTS(ILoudGreeter);
+    ZRT_FIELD(words);
+ZRT_END_CLASS()
+
 zrt::Enumerator Animal::Walk(float seconds)
 {
     legs += 1;
@@ -117,7 +139,8 @@ zrt::Enumerator Animal::Walk(float seconds)
 void RegisterTestClasses()
 {
     zrt::RegisterClasses<SerializeField, Mood, Tiny, Vector3, EngineObject, ZemraException, Wrapper, Hit,
-                         WaitForSeconds, Animal, Dog, Stubborn, Finalizable, Countdown>();
+                         WaitForSeconds, Animal, Dog, Stubborn, Finalizable, Countdown, Nest, Partial,
+                         IGreeter, ILoudGreeter, Parrot>();
 }
 } // namespace ztest
 

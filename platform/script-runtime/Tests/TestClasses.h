@@ -149,6 +149,42 @@ public:
     void Restart() { left = 0; }
 };
 
+// A value type holding another that holds a reference; its fields cover all its bytes.
+struct Nest
+{
+    ZRT_STRUCT(Nest)
+    Hit hit;
+    int32_t eggs;
+    int32_t chicks;
+};
+
+// A value type whose registration leaves out a reference it holds.
+struct Partial
+{
+    ZRT_STRUCT(Partial)
+    int32_t counted;
+    Wrapper* unlisted;
+};
+
+struct IGreeter
+{
+    ZRT_INTERFACE(IGreeter)
+};
+
+// An interface that extends another.
+struct ILoudGreeter
+{
+    ZRT_INTERFACE(ILoudGreeter)
+};
+
+// A class outside any namespace, as game classes are.
+class Parrot : public zrt::Object
+{
+    ZRT_CLASS(Parrot, zrt::Object)
+public:
+    int32_t words;
+};
+
 // Makes the test classes (the explicit registration list of the test image).
 void RegisterTestClasses();
 } // namespace ztest

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <unistd.h>
 
@@ -242,6 +243,59 @@ TEST(VideoFileTest, OnlyWholeVideoFilesAreRead)
         EXPECT_EQ(refusal(changed, changed.size()), b.why) << b.offset;
     }
     EXPECT_EQ(LoadVideoFile("/nonexistent/video.zvid").Error(), "cannot open the video file");
+}
+
+// The header's fields at the ends of their ranges, in both bytes: a video at a bound is written
+// and read back as it was, one past it is refused either way.
+TEST(VideoFileTest, HeaderFieldsAreReadWholeUpToTheirBounds)
+{
+    const struct
+    {
+        int32_t width, height, fps, frames;
+        bool valid;
+    } cases[] = {
+        {4096, 1, 240, 1, true}, {1, 4096, 1, 1, true},   {300, 2, 25, 1, true}, {2, 1, 60, 513, true},
+        {4097, 1, 30, 1, false}, {1, 4097, 30, 1, false}, {1, 1, 241, 1, false}, {1, 1, 0, 1, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << c.width << "x" << c.height << " at " << c.fps << " fps, " << c.frames << " frames");
+        VideoFile video;
+        video.width = c.width;
+        video.height = c.height;
+        video.framesPerSecond = c.fps;
+        video.frameCount = c.frames;
+        video.pixels.resize(size_t(c.width) * size_t(c.height) * size_t(c.frames));
+        for (size_t i = 0; i < video.pixels.size(); ++i)
+            video.pixels[i] = uint32_t(i * 2654435761u);
+        const Expected<std::vector<uint8_t>> written = WriteVideoFile(video);
+        ASSERT_EQ(bool(written), c.valid);
+        if (!c.valid)
+        {
+            // The same fields in a file's header are refused as well.
+            std::vector<uint8_t> bytes = *WriteVideoFile(TwoFrameVideo());
+            const uint16_t fields[] = {uint16_t(c.width), uint16_t(c.height), uint16_t(c.fps),
+                                       uint16_t(c.frames)};
+            std::memcpy(bytes.data() + 8, fields, sizeof(fields));
+            bytes.resize(16 + video.pixels.size() * 4);
+            EXPECT_EQ(ReadVideoFile(bytes.data(), bytes.size()).Error(),
+                      "bad video size, rate or frame count");
+            continue;
+        }
+        const Expected<VideoFile> read = ReadVideoFile(written->data(), written->size());
+        ASSERT_TRUE(read) << read.Error();
+        EXPECT_EQ(read->width, c.width);
+        EXPECT_EQ(read->height, c.height);
+        EXPECT_EQ(read->framesPerSecond, c.fps);
+        EXPECT_EQ(read->frameCount, c.frames);
+        EXPECT_EQ(read->pixels, video.pixels);
+        // A whole pixel after the last frame is no part of the video.
+        std::vector<uint8_t> longer = *written;
+        longer.insert(longer.end(), 4, 0);
+        EXPECT_EQ(ReadVideoFile(longer.data(), longer.size()).Error(),
+                  "the frames do not fill the video file");
+    }
 }
 
 TEST(VideoFileTest, OnlyWholeVideosAreWritten)

@@ -1,10 +1,13 @@
 #include "platform/shell/FrameInterval.h"
 #include "platform/shell/ShellAuthorization.h"
+#include "platform/shell/ShellClipboard.h"
 #include "platform/shell/ShellDevice.h"
 #include "platform/shell/ShellKeyboard.h"
+#include "platform/shell/ShellPointerAndKeys.h"
 #include "platform/shell/ShellState.h"
 #include "platform/shell/ShellTouches.h"
 
+#include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Settings.h"
 #include "testing/LogCapture.h"
 #include "testing/SettingOverrides.h"
@@ -12,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -57,10 +62,13 @@ TEST(ShellDevice, FactsComeFromTheSettings)
     // The device takes touches and has no mouse unless the settings say otherwise.
     EXPECT_TRUE(IsShellTouchSupported());
     EXPECT_FALSE(IsShellMousePresent());
+    EXPECT_TRUE(IsShellKeyboardSupported());
     SettingsTesting::Set("device.touch_supported", "no");
     SettingsTesting::Set("device.mouse_present", "yes");
+    SettingsTesting::Set("device.keyboard_supported", "no");
     EXPECT_FALSE(IsShellTouchSupported());
     EXPECT_TRUE(IsShellMousePresent());
+    EXPECT_FALSE(IsShellKeyboardSupported());
     SettingsTesting::Clear();
     EXPECT_FALSE(GetShellSystemName().empty());
 }
@@ -205,6 +213,28 @@ TEST(ShellTouches, WhatFollowsABeginningWithinItsFrameWaitsForTheNextFrame)
     SetShellTouchesForFrame({});
 }
 
+// A finger the window system took away (the window hidden with the button held) is seen cancelled
+// in its frame and gone the next, its id free for the next finger.
+TEST(ShellTouches, ACancelledTouchLeavesTheTableAfterItsFrame)
+{
+    StateStepRun shell(&RegisterShellStartup);
+    BeginShellTouchFrame();
+    ReportShellTouchEvent(Event(0xA, 10, 10, TouchPhase::kBegan, 1.0));
+    BeginShellTouchFrame();
+    ReportShellTouchEvent(Event(0xA, 12, 10, TouchPhase::kCanceled, 1.1));
+    ScriptTouchRecord record{};
+    ASSERT_EQ(GetActiveTouchCount(), 1);
+    ASSERT_TRUE(GetTouchByIndex(0, record));
+    EXPECT_EQ(record.phase, int32_t(TouchPhase::kCanceled));
+    BeginShellTouchFrame();
+    EXPECT_EQ(GetActiveTouchCount(), 0);
+    EXPECT_TRUE(GetShellTouches().empty());
+    ReportShellTouchEvent(Event(0xB, 5, 5, TouchPhase::kBegan, 1.2));
+    ASSERT_TRUE(GetTouchByIndex(0, record));
+    EXPECT_EQ(record.fingerId, 0);
+    SetShellTouchesForFrame({});
+}
+
 // The on-screen keyboard: typing reaches it only while it is shown, a deletion takes one whole
 // character, and each showing is a new keyboard, neither done nor cancelled.
 TEST(ShellKeyboard, TypingDeletingFinishingAndShowingAgain)
@@ -214,7 +244,9 @@ TEST(ShellKeyboard, TypingDeletingFinishingAndShowingAgain)
     EXPECT_FALSE(ShellKeyboardIsDone()) << "no keyboard was shown";
     EXPECT_FALSE(ShellKeyboardInsertText("x"));
 
+    EXPECT_EQ(ShellKeyboardShows(), 0u);
     ShellKeyboardShow("ab", ShellKeyboardSettings());
+    EXPECT_EQ(ShellKeyboardShows(), 1u);
     EXPECT_TRUE(ShellKeyboardIsActive());
     EXPECT_TRUE(ShellKeyboardInsertText("公"));
     EXPECT_EQ(ShellKeyboardGetText(), "ab公");
@@ -235,6 +267,8 @@ TEST(ShellKeyboard, TypingDeletingFinishingAndShowingAgain)
     EXPECT_EQ(ShellKeyboardGetText(), "kept");
 
     ShellKeyboardShow(nullptr, ShellKeyboardSettings());
+    EXPECT_EQ(ShellKeyboardShows(), 2u)
+        << "each showing counts, so a field opened in place of another is told";
     EXPECT_TRUE(ShellKeyboardIsActive());
     EXPECT_FALSE(ShellKeyboardIsDone());
     EXPECT_FALSE(ShellKeyboardWasCanceled());
@@ -308,6 +342,50 @@ TEST(ShellKeyboard, TypingAndDeletingAtTheCaret)
     EXPECT_EQ(ShellKeyboardGetText(), "|");
 }
 
+// The caret a field set before the keyboard's text line was hidden: while hidden, the keyboard
+// reports and types at the end, a caret move changes nothing, and once the line shows again typing
+// goes on where the hidden typing left it.
+TEST(ShellKeyboard, WhileItsTextLineIsHiddenTheCaretIsAtTheEnd)
+{
+    StateStepRun shell(&RegisterShellStartup);
+    using Move = ShellKeyboardCaretMove;
+    ShellKeyboardShow("ab", ShellKeyboardSettings());
+    EXPECT_TRUE(ShellKeyboardMoveCaret(Move::Left));
+    EXPECT_EQ(ShellKeyboardCaret(), 1u);
+    ShellKeyboardSetInputHidden(true);
+    EXPECT_EQ(ShellKeyboardCaret(), 2u);
+    EXPECT_TRUE(ShellKeyboardInsertText("x"));
+    EXPECT_EQ(ShellKeyboardGetText(), "abx");
+    EXPECT_TRUE(ShellKeyboardMoveCaret(Move::Start));
+    EXPECT_EQ(ShellKeyboardCaret(), 3u);
+    ShellKeyboardSetInputHidden(false);
+    EXPECT_TRUE(ShellKeyboardInsertText("y"));
+    EXPECT_EQ(ShellKeyboardGetText(), "abxy");
+}
+
+// A frame holds one press of each key: only a key pressed and released within the frame and then
+// pressed again waits. A key held since an earlier frame and pressed again after its release is
+// released and pressed in this frame, as is another key pressed after it.
+TEST(ShellPointerAndKeys, OnlyASecondPressWithinTheFrameWaitsForTheNext)
+{
+    StateStepRun shell(&RegisterShellStartup);
+    const auto take = []
+    {
+        std::vector<std::pair<int, bool>> keys;
+        for (const ShellKeyEvent& key : TakeShellPointerAndKeys().keys)
+            keys.emplace_back(key.keyCode, key.down);
+        return keys;
+    };
+    using Keys = std::vector<std::pair<int, bool>>;
+    ReportShellKeyEvent(kShellBackKeyCode, true);
+    EXPECT_EQ(take(), (Keys{{kShellBackKeyCode, true}}));
+    ReportShellKeyEvent(kShellBackKeyCode, false);
+    ReportShellKeyEvent(kShellBackKeyCode, true);
+    ReportShellKeyEvent('4', true);
+    EXPECT_EQ(take(), (Keys{{kShellBackKeyCode, false}, {kShellBackKeyCode, true}, {'4', true}}));
+    EXPECT_EQ(take(), Keys{});
+}
+
 TEST(ShellAuthorization, APromptIsAnsweredAfterItsFramesAsTheGrantedSettingSays)
 {
     StateStepRun shell(&RegisterShellStartup);
@@ -339,4 +417,40 @@ TEST(ShellAuthorization, APromptIsAnsweredAfterItsFramesAsTheGrantedSettingSays)
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(PumpShellAuthorization(allowed));
     SettingsTesting::Clear();
+}
+
+namespace
+{
+// The window system's clipboard as a window would hand it over; another program copies by
+// writing the text.
+std::string gWindowSystemText;
+const ShellSystemClipboard kWindowSystemClipboard{[] { return gWindowSystemText; },
+                                                  [](const std::string& text) { gWindowSystemText = text; }};
+} // namespace
+
+// While the window is open its clipboard is the device's: what another program copied is pasted
+// as it is, the game's copy reaches it, another thread's copy waits for the window's next poll,
+// and the window closing leaves the shell what the window system held last.
+TEST(ShellClipboard, WhileTheWindowIsOpenTheWindowSystemsClipboardIsTheDevices)
+{
+    CurrentThread::RecordMainThread();
+    StateStepRun shell(&RegisterShellStartup);
+    gWindowSystemText = "from another program";
+    SetShellSystemClipboard(&kWindowSystemClipboard);
+    EXPECT_EQ(ShellClipboardGetText(), "from another program");
+    ShellClipboardSetText("copied in the game");
+    EXPECT_EQ(gWindowSystemText, "copied in the game");
+
+    std::thread([] { ShellClipboardSetText("copied on a loader thread"); }).join();
+    EXPECT_EQ(gWindowSystemText, "copied in the game") << "asked on the main thread only";
+    PumpShellClipboard();
+    EXPECT_EQ(gWindowSystemText, "copied on a loader thread");
+    gWindowSystemText = "copied elsewhere";
+    PumpShellClipboard();
+    EXPECT_EQ(ShellClipboardGetText(), "copied elsewhere") << "handed on once";
+
+    gWindowSystemText = "held last";
+    SetShellSystemClipboard(nullptr);
+    gWindowSystemText = "after the window closed";
+    EXPECT_EQ(ShellClipboardGetText(), "held last");
 }

@@ -78,10 +78,18 @@ TEST_F(CanvasApiTest, RectTransformsLayOutInTheirParentsRectangle)
     EXPECT_FLOAT_EQ((*corners)[0].y, 5.0f);
     EXPECT_FLOAT_EQ((*corners)[2].x, 190.0f);
     EXPECT_FLOAT_EQ((*corners)[2].y, 25.0f);
+    // Clockwise from the lower left: upper left, upper right, lower right.
+    EXPECT_FLOAT_EQ((*corners)[1].x, 150.0f);
+    EXPECT_FLOAT_EQ((*corners)[1].y, 25.0f);
+    EXPECT_FLOAT_EQ((*corners)[3].x, 190.0f);
+    EXPECT_FLOAT_EQ((*corners)[3].y, 5.0f);
 
     LogCapture log;
     child->GetWorldCorners(zrt::Array<Vector3>::New(3));
     child->GetLocalCorners(nullptr);
+    auto* three = zrt::Array<Vector3>::New(3);
+    child->GetLocalCorners(three);
+    EXPECT_TRUE((*three)[2].Equals(Vector3::zero())) << "a short array is left as it was";
     EXPECT_TRUE(
         log.Contains(LogModeScriptError,
                      "Calling GetWorldCorners with an array that is null or has less than 4 elements."));
@@ -91,9 +99,9 @@ TEST_F(CanvasApiTest, RectTransformsLayOutInTheirParentsRectangle)
 
     child->set_parent(nullptr);
     EXPECT_TRUE(log.ContainsText("Parent of RectTransform is being set with parent property."));
-    EXPECT_EQ(log.Count(), 3u);
+    EXPECT_EQ(log.Count(), 4u);
     GameObject::New("Plain")->transform()->set_parent(parent);
-    EXPECT_EQ(log.Count(), 3u) << "a plain transform is not warned about";
+    EXPECT_EQ(log.Count(), 4u) << "a plain transform is not warned about";
 }
 
 std::vector<RectTransform*>& Reapplied()

@@ -277,6 +277,15 @@ TEST_F(LayoutGroupTest, AGridReportsItsColumnsAndRowsByConstraint)
         EXPECT_FLOAT_EQ(grid->flexibleWidth(), -1) << c.label;
         EXPECT_FLOAT_EQ(grid->flexibleHeight(), -1) << c.label;
     }
+    // A flexible grid exactly three cells and their two spacings wide holds three columns.
+    auto* exact = NewGroup<GridLayoutGroup>("flexible, exactly three cells wide", Vector2(320, 400));
+    exact->set_cellSize(Vector2(100, 50));
+    exact->set_spacing(Vector2(10, 10));
+    exact->set_constraint(GridLayoutGroup::Constraint::Flexible);
+    for (int32_t i = 0; i < 7; ++i)
+        NewChild(exact, "Cell");
+    Layout();
+    EXPECT_FLOAT_EQ(exact->minHeight(), 170);
 }
 
 TEST_F(LayoutGroupTest, AGridFillsFromItsStartCornerAlongItsStartAxis)

@@ -31,7 +31,7 @@ TEST_F(PointerModuleTest, DirectionsRootsFirstHitsAndDragThresholds)
         {0.5f, 0.5f, 0.6f, MoveDirection::Up},     {0.3f, 0.4f, 0.6f, MoveDirection::None},
         {-0.7f, 0.2f, 0.6f, MoveDirection::Left},  {0.0f, -1.0f, 0.6f, MoveDirection::Down},
         {0.9f, -0.2f, 0.6f, MoveDirection::Right}, {0.3f, 0.0f, 0.2f, MoveDirection::Right},
-        {-0.5f, -0.5f, 0.6f, MoveDirection::Down},
+        {-0.5f, -0.5f, 0.6f, MoveDirection::Down}, {0.0f, 0.5f, 0.5f, MoveDirection::Up},
     };
     for (const auto& c : directions)
         EXPECT_EQ(BaseInputModule::DetermineMoveDirection(c.x, c.y, c.deadZone), c.expected)

@@ -129,6 +129,8 @@ TEST_F(ScrollRectTest, TheNormalizedPositionFollowsTheContentsBoundsInTheView)
     view->set_horizontalNormalizedPosition(0.6f);
     EXPECT_NEAR(At(view).x, -240.0f, 1e-3f);
     EXPECT_EQ(view->velocity(), Vector2(0, 50));
+    view->set_horizontalNormalizedPosition(0.60125f);
+    EXPECT_NEAR(At(view).x, -240.5f, 1e-3f) << "half a unit is a move";
 }
 
 TEST_F(ScrollRectTest, ADragMovesTheContentAsItsMovementTypeAllows)
@@ -142,11 +144,9 @@ TEST_F(ScrollRectTest, ADragMovesTheContentAsItsMovementTypeAllows)
     // The content starts at its left limit: a drag right pulls it past the edge (elastic: by
     // RubberDelta (100, 400), 48.4 units), a drag left moves it within its range.
     const Case cases[] = {
-        {MovementType::Unrestricted, true, 100.0f, 100.0f},
-        {MovementType::Elastic, true, 100.0f, 48.3516f},
-        {MovementType::Clamped, true, 100.0f, 0.0f},
-        {MovementType::Clamped, true, -100.0f, -100.0f},
-        {MovementType::Elastic, true, -100.0f, -100.0f},
+        {MovementType::Unrestricted, true, 100.0f, 100.0f}, {MovementType::Elastic, true, 100.0f, 48.3516f},
+        {MovementType::Clamped, true, 100.0f, 0.0f},        {MovementType::Clamped, true, -100.0f, -100.0f},
+        {MovementType::Clamped, true, -500.0f, -400.0f},    {MovementType::Elastic, true, -100.0f, -100.0f},
         {MovementType::Unrestricted, false, -100.0f, 0.0f},
     };
     for (const Case& c : cases)
@@ -184,6 +184,10 @@ TEST_F(ScrollRectTest, ReleasedContentCoastsAndSlowsByTheDecelerationRate)
     // A drag of 100 units in a 0.1 s frame: 1,000 units a second, carried on after the release.
     DragBy(Vector2(-100, 0));
     EXPECT_NEAR(view->velocity().x, -1000.0f, 0.5f);
+    // The speed is smoothed over the frames: one of 0.02 s takes a fifth of its own speed.
+    MouseTo(0, 150);
+    Frame(0.02);
+    EXPECT_NEAR(view->velocity().x, -900.0f, 0.5f);
     Release();
     EXPECT_LT(At(view).x, -150.0f) << "it moved on in the release's frame";
 

@@ -357,6 +357,15 @@ TEST_F(SelectableAnimatorTest, TheAnimationTransitionResetsTheFourTriggersAndSet
     a->set_animationTriggers(UI::AnimationTriggers::New());
 }
 
+// A neighbour straight above the edge a move leaves by lies no step in that direction.
+TEST_F(SelectableTest, TheAutomaticSearchSkipsWhatLiesAcrossTheDirection)
+{
+    Selectable* from = NewSelectable("From", Vector2(100, 150), Vector2(60, 60));
+    Selectable* above = NewSelectable("Above the right edge", Vector2(130, 250), Vector2(60, 60));
+    EXPECT_EQ(from->FindSelectableOnRight(), nullptr);
+    EXPECT_EQ(from->FindSelectableOnUp(), above);
+}
+
 TEST_F(SelectableTest, TheAutomaticSearchFindsTheNearestNeighbourOnAGrid)
 {
     // Rows 0..2 from the top, columns 0..2 from the left, 100 pixels apart, 60 x 60 each.

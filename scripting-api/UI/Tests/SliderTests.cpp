@@ -110,12 +110,31 @@ TEST_F(SliderTest, PressingTheHandleKeepsTheValueAndTheGrab)
     EXPECT_EQ(DragTo(TrackPoint(Direction::LeftToRight, 0.2f)), Strings{});
     Release();
     slider->set_interactable(true);
-    MouseButton(1, true);
-    Step();
-    MouseTo(110, 150);
-    EXPECT_EQ(Step(), Strings{});
-    MouseButton(1, false);
-    EXPECT_EQ(slider->value(), 0.75f);
+    for (int button : {1, 2})
+    {
+        MouseButton(button, true);
+        Step();
+        MouseTo(110, 150);
+        EXPECT_EQ(Step(), Strings{}) << "button " << button;
+        MouseButton(button, false);
+        EXPECT_EQ(slider->value(), 0.75f) << "button " << button;
+        MouseTo(255, 150);
+        Step();
+    }
+}
+
+// A track of no length gives the drag nothing to measure against: the value stays.
+TEST_F(SliderTest, ATrackOfNoLengthKeepsTheValueWhileTheHandleIsDragged)
+{
+    Slider* slider = NewSlider(Direction::LeftToRight);
+    slider->set_value(0.5f);
+    zrt::Cast<RectTransform>(slider->transform())->set_sizeDelta(Vector2(0, 20));
+    Frame();
+    UITesting::Events().clear();
+    EXPECT_EQ(PressAt(Vector2(205, 150)), Strings{}) << "the handle spans 190..210";
+    EXPECT_EQ(DragTo(Vector2(230, 150)), Strings{});
+    EXPECT_EQ(slider->value(), 0.5f);
+    Release();
 }
 
 TEST_F(SliderTest, WholeNumbersRoundHalvesAwayFromZeroAndTheKeysStep)
@@ -214,6 +233,12 @@ TEST_F(SliderTest, SetDirectionMirrorsTheLayoutWhenAsked)
     slider->SetDirection(Direction::TopToBottom, false);
     EXPECT_EQ(own->sizeDelta(), Vector2(20, 200));
     ExpectPlaced(slider, 0.75f, 0.75f, 1.0f, "reversed without the layout");
+    // Reversed with the layout: the own layout mirrored along the axis, its pivot too.
+    own->set_pivot(Vector2(0.5f, 0.25f));
+    slider->SetDirection(Direction::BottomToTop, true);
+    EXPECT_EQ(own->pivot(), Vector2(0.5f, 0.75f));
+    slider->SetDirection(Direction::BottomToTop, true);
+    EXPECT_EQ(own->pivot(), Vector2(0.5f, 0.75f)) << "the same direction mirrors nothing";
 }
 
 TEST_F(SliderTest, ACopyKeepsEveryStoredSetting)

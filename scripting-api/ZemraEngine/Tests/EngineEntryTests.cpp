@@ -75,6 +75,7 @@ TEST_F(EngineEntryTest, ARebuiltDisplayListRunsTheHandlersOnceOnTheNextFrame)
     Display::add_onDisplaysUpdated(second);
     Display::add_onDisplaysUpdated(first);
     Display::remove_onDisplaysUpdated(first); // the last one added goes
+    Display::add_onDisplaysUpdated(nullptr);  // no handler: nothing to call
 
     // Rebuilt twice within a frame: one call, in the order added.
     SetDisplaysUpdatedEvent();

@@ -107,6 +107,16 @@ TEST(Mathf, SmoothDampApproachesAndStopsAtTheTarget)
     velocity = 0.0f;
     EXPECT_GT(Mathf::SmoothDamp(0.0f, 1000.0f, velocity, 1.0f, 1.0f, 0.1f), 0.0f);
     EXPECT_LT(velocity, 1.5f);
+    // Whatever the smoothing time: chasing a far target for a second at 10 units a second.
+    velocity = 0.0f;
+    value = 0.0f;
+    for (int i = 0; i < 100; ++i)
+    {
+        value = Mathf::SmoothDamp(value, 1000.0f, velocity, 0.5f, 10.0f, 0.01f);
+        EXPECT_LE(velocity, 10.0f + 1e-3f) << "step " << i;
+    }
+    EXPECT_LE(value, 10.0f);
+    EXPECT_GT(value, 5.0f);
 }
 
 TEST(Vectors, NormalizedAndEqualityThresholds)
@@ -151,6 +161,12 @@ TEST(Vectors, ArithmeticConversionsAndLerp)
     EXPECT_TRUE(Vector3::Scale(Vector3(1, 2, 3), Vector3(2, 2, 2)).Equals(Vector3(2, 4, 6)));
     EXPECT_TRUE(Vector3::MoveTowards(Vector3::zero(), Vector3(10, 0, 0), 3.0f).Equals(Vector3(3, 0, 0)));
     EXPECT_TRUE(Vector3::MoveTowards(Vector3::zero(), Vector3(1, 0, 0), 3.0f).Equals(Vector3(1, 0, 0)));
+    // Already there, with no step to take: there, not a division by the zero distance.
+    EXPECT_TRUE(Vector3::MoveTowards(Vector3(1, 2, 3), Vector3(1, 2, 3), 0.0f).Equals(Vector3(1, 2, 3)));
+    EXPECT_TRUE(Vector2::MoveTowards(Vector2(1, 2), Vector2(1, 2), 0.0f).Equals(Vector2(1, 2)));
+    // Onto a vanishing normal a projection is zero.
+    EXPECT_TRUE(Vector3::Project(Vector3(1, 2, 3), Vector3::zero()).Equals(Vector3::zero()));
+    EXPECT_TRUE(Vector3::Project(Vector3(1, 2, 3), Vector3(0, 2, 0)).Equals(Vector3(0, 2, 0)));
 }
 
 TEST_F(NativeMathTest, IndexersRaiseOutsideTheirComponents)
@@ -162,6 +178,10 @@ TEST_F(NativeMathTest, IndexersRaiseOutsideTheirComponents)
     EXPECT_EQ(RaisedBy([&] { v[3]; }), "System.IndexOutOfRangeException: Invalid Vector3 index!");
     Vector2 w(1, 2);
     EXPECT_EQ(RaisedBy([&] { w[-1]; }), "System.IndexOutOfRangeException: Invalid Vector2 index!");
+    Matrix4x4 m = Matrix4x4::identity();
+    EXPECT_EQ(m[15], 1.0f);
+    EXPECT_EQ(RaisedBy([&] { m[16]; }), "System.IndexOutOfRangeException: Invalid matrix index!");
+    EXPECT_EQ(RaisedBy([&] { m[-1]; }), "System.IndexOutOfRangeException: Invalid matrix index!");
 }
 
 TEST(Colors, ConstructorsOperatorsAndColor32Conversions)
@@ -211,6 +231,14 @@ TEST_F(NativeMathTest, QuaternionCallsClampNormaliseAndConjugate)
     // == holds above a dot product of 0.999999.
     EXPECT_TRUE(a == Quaternion::Euler(0, 0.01f, 0));
     EXPECT_TRUE(a != Quaternion::Euler(0, 1, 0));
+
+    // The angle between two rotations: a quaternion and its negation are one rotation.
+    EXPECT_NEAR(Quaternion::Angle(a, b), 90.0f, 1e-3f);
+    EXPECT_EQ(Quaternion::Angle(b, Quaternion(-b.x, -b.y, -b.z, -b.w)), 0.0f);
+    EXPECT_NEAR(Quaternion::Angle(Quaternion(-a.x, -a.y, -a.z, -a.w), b), 90.0f, 1e-3f);
+    // A turn about an axis by its degrees, whatever the axis's length.
+    ExpectNear(Quaternion::AngleAxis(90, Vector3(0, 3, 0)) * Vector3::forward(), Vector3::right());
+    ExpectNear(Quaternion::AngleAxis(-90, Vector3::up()) * Vector3::forward(), Vector3::left());
 }
 
 TEST_F(NativeMathTest, LookRotationFallsBackAndLogsAZeroForward)
@@ -303,6 +331,9 @@ TEST(Geometry, PlaneRaycastInFrontBehindAndParallel)
     EXPECT_LT(enter, 0.0f);
     enter = -1.0f;
     EXPECT_FALSE(ground.Raycast(Ray(Vector3(0, 5, 0), Vector3(1, 0, 0)), enter));
+    EXPECT_EQ(enter, 0.0f);
+    // A ray starting on the plane does not enter it.
+    EXPECT_FALSE(ground.Raycast(Ray(Vector3(3, 1, 0), Vector3(0, -1, 0)), enter));
     EXPECT_EQ(enter, 0.0f);
 
     // A vanishing normal stays zero; three points give the plane through them.

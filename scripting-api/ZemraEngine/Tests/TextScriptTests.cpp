@@ -225,6 +225,13 @@ TEST_F(TextScriptTest, TheTextEditorCopiesAndPastesThroughTheShellsClipboard)
     pasting->OnFocus();
     EXPECT_TRUE(pasting->Paste());
     EXPECT_EQ(zrt::String::ToUTF8(pasting->content->text()), "a b c");
+    EXPECT_EQ(pasting->pos, 5) << "the caret after what was pasted";
+    EXPECT_EQ(pasting->selectPos, 5);
+    // A password field's text never reaches the clipboard.
+    pasting->isPasswordField = true;
+    pasting->OnFocus();
+    pasting->Copy();
+    EXPECT_EQ(ShellClipboardGetText(), "a\r\nb\nc");
     GUIUtility::set_systemCopyBuffer(nullptr);
     EXPECT_EQ(ShellClipboardGetText(), "");
     EXPECT_FALSE(TextEditor::New()->Paste());
