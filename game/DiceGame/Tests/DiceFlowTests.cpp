@@ -1029,6 +1029,11 @@ TEST_F(DiceFlowTest, TheOtherPlayersAutomaticPlayCanStartTheOwnersPresetRound)
     ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
     const char* push = R"({"code":454,"oReady":"1","cReady":"1","oAuto":"0","cAuto":"1","isOwner":"0"})";
 
+    // The owner not ready: the other side's automatic play starts nothing.
+    DiceGameClass::firstHandTag = true;
+    Receive(R"({"code":454,"oReady":"0","cReady":"1","oAuto":"0","cAuto":"1","isOwner":"0"})");
+    EXPECT_FALSE(DiceGameClass::isRunning);
+
     DiceGameClass::firstHandTag = false;
     Receive(push);
     EXPECT_EQ(DiceGameClass::ownerIsReady, "1");

@@ -740,6 +740,81 @@ TEST_F(FiveSuitFlowTest, OneMessageIsHandledPerFrameAndBadOnesDoNotStopTheQueue)
     EXPECT_EQ(m_View.GetLabel(L::MyCount, 0), "4300");
 }
 
+// The win shows with its thousands separated, at every length.
+TEST_F(FiveSuitFlowTest, AWinShowsWithItsThousandsSeparated)
+{
+    Enter();
+    Receive("204%draw%2,12%201,50,31,20,60,40%66,65,61,44%0,10");
+    Frames(1, 0.02f);
+    const std::pair<const char*, const char*> cases[] = {
+        {"999", "999"},
+        {"1000", "1,000"},
+        {"123456", "123,456"},
+        {"1234567", "1,234,567"},
+        {"2147483647", "2,147,483,647"},
+    };
+    for (const auto& [win, shown] : cases)
+    {
+        Receive(std::string("206%result%") + win + "%20000");
+        Frames(1, 0.02f);
+        EXPECT_EQ(m_View.GetLabel(L::WinCount, 0), shown) << win;
+    }
+}
+
+// A message one field short of what its handling reads is dropped whole, and said so.
+TEST_F(FiveSuitFlowTest, AMessageOneFieldShortIsDropped)
+{
+    Enter();
+    const std::pair<const char*, const char*> cases[] = {
+        {"202%enter%1%2%3%4%5%6%7", "message 202 has 9 fields, 10 expected"},
+        {"203%bet", "message 203 has 2 fields, 3 expected"},
+        {"204%draw%1%2%3", "message 204 has 5 fields, 6 expected"},
+        {"205%round%1", "message 205 has 3 fields, 4 expected"},
+        {"206%result%1", "message 206 has 3 fields, 4 expected"},
+        {"207%quit", "message 207 has 2 fields, 3 expected"},
+        {"113%points", "message 113 has 2 fields, 3 expected"},
+        {"150%props%1", "message 150 has 3 fields, 4 expected"},
+        {"152%buy%1%2", "message 152 has 4 fields, 5 expected"},
+        {"154%speaker%0%text%FF0000%3", "message 154 has 6 fields, 7 expected"},
+    };
+    for (const auto& [message, warning] : cases)
+    {
+        Receive(message);
+        Frames(1, 0.02f);
+        EXPECT_TRUE(m_Log.Contains(LogModeWarning, warning)) << message;
+    }
+    // A bet result with its amount but no suit is dropped too.
+    Receive("203%bet%0%4200%100");
+    Frames(1, 0.02f);
+    EXPECT_EQ(m_View.GetLabel(L::MyCount, 0), "10000");
+}
+
+// Entered while a round is being settled: the drawn suit's stake stays lit and the others go
+// grey, the newest record shows at once (no draw is left to reveal it), and the corners are red
+// for the suits 1 and 3.
+TEST_F(FiveSuitFlowTest, EnteringDuringSettlementShowsTheDrawnCardAtOnce)
+{
+    const struct
+    {
+        const char* suit;
+        bool red;
+    } cases[] = {{"0", false}, {"1", true}, {"2", false}, {"3", true}};
+    for (const auto& c : cases)
+    {
+        MakeFive();
+        m_Five->Start();
+        Receive(std::string("202%enter%2,3,4,5,20%100,500,1000%0,8,") + c.suit +
+                ",12%200,50,30,20,60,40%66,65,61,44%10000%0,0,0,0,0%0,0;1,0;2,0;3,0;4,0");
+        Frames(2, 0.02f);
+        const int drawn = c.suit[0] - '0';
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(m_View.grey[i], i != drawn) << "suit " << c.suit << ", stake " << i;
+        EXPECT_FALSE(m_View.newestHidden) << c.suit;
+        EXPECT_EQ(m_View.cornerRed, c.red) << c.suit;
+        EXPECT_EQ(m_View.card, "Five_poker_bg3") << c.suit;
+    }
+}
+
 TEST_F(FiveSuitFlowTest, TipsCloseThemselvesOrLeaveTheGame)
 {
     Enter();
@@ -824,6 +899,12 @@ TEST_F(FiveSuitFlowTest, TheVipOfferGoesWithTheLevelRefusalsTip)
         Receive("205%round%20,0%1");
         Frames(40, 0.1f);
     }
+    // Signed in elsewhere, a level refusal brings no offer over the notice.
+    Receive("10002%elsewhere%1");
+    Frames(1, 0.02f);
+    Receive("203%bet%4");
+    Frames(1, 0.02f);
+    EXPECT_FALSE(m_View.vipOffer);
 }
 
 // The signed-in-elsewhere notice stays, above every window, until its confirm leads to the
@@ -946,6 +1027,13 @@ TEST_F(FiveSuitFlowTest, RanklistRowsAndTheReward)
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 208), 1);
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 209), 1);
     EXPECT_EQ(received.back().Text(), R"({"KEY":"2"})");
+
+    // On the next visit, the third list's rows show as the others' do.
+    MakeFive();
+    m_Five->OnBtn_RankingClick();
+    Receive("208%rank%3,1,Carl,100#1,1,Alice,900");
+    Frames(1, 0.02f);
+    EXPECT_EQ(m_View.rows, (std::vector<std::string>{"2:1:Carl:100", "0:1:Alice:900"}));
 }
 
 TEST_F(FiveSuitFlowTest, ARewardAddsToATotalPastThirtyTwoBits)
@@ -1093,8 +1181,10 @@ TEST(FiveSuitRules, PayloadFieldsDropEmptyPieces)
 
 TEST(FiveSuitRules, RecordsDecodeToSuitAndBinaryNumber)
 {
+    // A 2 of a suit other than the jokers' (0x12) stays of its suit.
     const std::vector<std::tuple<int32_t, std::string, std::string>> cases = {
-        {66, "5", "10"}, {65, "4", "1"}, {61, "3", "1101"}, {0x2C, "2", "1100"}, {0x20, "2", "0"}};
+        {66, "5", "10"},     {65, "4", "1"},   {61, "3", "1101"},
+        {0x2C, "2", "1100"}, {0x20, "2", "0"}, {0x12, "1", "10"}};
     for (const auto& [value, suit, number] : cases)
         EXPECT_EQ(FivePanelController_Phone::DecodeRecord(value), std::make_pair(suit, number)) << value;
 }
@@ -1201,6 +1291,12 @@ TEST_F(FiveSuitFlowTest, ShopCatalogueAPurchaseAndTheOwnProps)
     Receive("151%props");
     Frames(1, 0.02f);
     EXPECT_EQ(GameClass::str_PropsAmount, (std::vector<std::string>{"0", "0"}));
+    // Lucky cards bought are reported as loudspeakers are.
+    GameClass::str_PropsIDindex = "2";
+    GameClass::int_Accountindex = 3;
+    Receive("152%buy%x%x%0");
+    Frames(1, 0.02f);
+    EXPECT_EQ(m_BuyReports.back(), "2x3");
 }
 
 TEST_F(FiveSuitFlowTest, PayResultsAndWhatTheirConfirmDoes)
@@ -1216,6 +1312,10 @@ TEST_F(FiveSuitFlowTest, PayResultsAndWhatTheirConfirmDoes)
     EXPECT_EQ(m_View.tip, "订单支付成功！\r\n稍后到账！");
     EXPECT_TRUE(m_View.sure);
     EXPECT_EQ(m_PayReports, (std::vector<std::pair<double, double>>{{6, 60000}}));
+    // A new round leaves a tip that waits for its confirm.
+    Receive("205%round%20,0%1");
+    Frames(1, 0.02f);
+    EXPECT_EQ(m_View.tip, "订单支付成功！\r\n稍后到账！");
     EXPECT_TRUE(m_Log.Contains(LogModeLog, "Five__isShowPayTip:9000"));
     m_Five->OnBtn_TipsSureClick();
     EXPECT_TRUE(m_View.tip.empty());
@@ -1240,6 +1340,17 @@ TEST_F(FiveSuitFlowTest, PayResultsAndWhatTheirConfirmDoes)
     EXPECT_EQ(m_Bought, 1);
     EXPECT_TRUE(m_View.tip.empty());
     EXPECT_TRUE(m_Loads.empty());
+
+    // Orders that were not paid are not reported as payments.
+    for (const char* cause : {"4000", "8000", "6001", "6002"})
+    {
+        PayInfo::str_Pay_errorCause() = cause;
+        PayState::isShowPayTip() = true;
+        Frames(1, 0.02f);
+        EXPECT_EQ(m_View.tip, FivePanelController_Phone::PayResultText(cause)) << cause;
+        m_Five->OnBtn_TipsSureClick();
+    }
+    EXPECT_EQ(m_PayReports.size(), 1u);
 }
 
 TEST(FiveSuitRules, PayResultCodesChooseTheirTip)

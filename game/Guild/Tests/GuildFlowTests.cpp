@@ -290,6 +290,23 @@ TEST_F(GuildFlowTest, ButtonsAndFiguresFollowThePositionsRights)
     EXPECT_EQ(m_View.Text("Lb_MyClubName"), "[\u200Bb]Stars");
 }
 
+// Entries shorter than the screen reads (a position without its rights, a member without its
+// position and figures, a position's figures cut short) leave those texts empty.
+TEST_F(GuildFlowTest, ShortEntriesLeaveTheirTextsEmpty)
+{
+    Receive(1001, R"({"code":1001,"ret":"1","info":{"position":"1","details":{"id":"777",)"
+                  R"("positionDefine":{"1":["1","P"]},"positionInfo":{"1":["1","1","-1","0"]}},)"
+                  R"("members":[["1001","Me"]]}})");
+    EXPECT_EQ(m_View.RowText("MyClubPanel", 0, "Lb_NickName"), "Me");
+    EXPECT_EQ(m_View.RowText("MyClubPanel", 0, "Lb_Position"), "");
+    EXPECT_EQ(m_View.RowText("MyClubPanel", 0, "Lb_Donated"), "");
+    EXPECT_EQ(m_View.RowText("MyClubPanel", 0, "Lb_Received"), "");
+    EXPECT_FALSE(m_View.IsShown("Btn_Upgrade"));
+    m_Dole.ShowClubDolePanel("");
+    EXPECT_EQ(m_DoleView.Text("Lb_ReceiveDole"), "0");
+    EXPECT_EQ(m_DoleView.Text("Lb_Contribution"), "");
+}
+
 // The screen opens for the guild button's request only: the hall's silent reply sent twice, and
 // the button's reply sent again after the player closed the screen, leave it closed; the guild's
 // own requests while it is open keep it open.
@@ -707,6 +724,8 @@ TEST_F(GuildFlowTest, TheReliefFundInTheHall)
     // Handled once, by the guild screen: the own row shows the new donated figure.
     EXPECT_EQ(m_DoleView.Text("Lb_ClubDole"), "89000");
     EXPECT_EQ(m_View.RowText("MyClubPanel", 1, "Lb_Donated"), "2000");
+    // A donation leaves the receipts left as they were: its reply does not tell them.
+    EXPECT_EQ(m_DoleView.Text("Lb_ReceiveDoleTimes"), "0");
     EXPECT_FALSE(m_DialogView.IsShown("Receive_ContributionClubPanel"));
     ASSERT_TRUE(ReceivedCountIs(before + 2));
     EXPECT_EQ(m_Server->Received()[before].Text(), R"({"guildID":"777","point":"1000"})");

@@ -82,6 +82,7 @@ protected:
         services.showTip = [this](const std::string& text) { m_Tip = text; };
         services.hideTip = [this] { m_Tip.clear(); };
         services.showBindingHint = [this](bool shown) { m_Hint = shown; };
+        services.startNewbieGuide = [this] { ++m_GuideStarts; };
         m_Panel = std::make_unique<BindingPanel>(m_View, std::move(services));
         m_Panel->Awake();
     }
@@ -123,6 +124,7 @@ protected:
     bool m_Connected = false;
     std::string m_Tip;
     std::optional<bool> m_Hint;
+    int m_GuideStarts = 0;
 };
 
 TEST_F(BindingFlowTest, TheConfirmedBindingBindsTheNumberTheCodeWasAskedFor)
@@ -155,6 +157,7 @@ TEST_F(BindingFlowTest, TheConfirmedBindingBindsTheNumberTheCodeWasAskedFor)
     EXPECT_EQ(m_View.phone, "13800000001");
     EXPECT_EQ(m_View.code, "");
     EXPECT_EQ(m_Tip, "绑定成功");
+    EXPECT_EQ(m_GuideStarts, 0) << "the newbie guide is for players new to the game";
     EXPECT_TRUE(m_View.getCode); // the countdown ended at once
     EXPECT_EQ(m_View.getCodeLabel, "获取验证码");
     EXPECT_EQ(m_Panel->SendTime(), 60);

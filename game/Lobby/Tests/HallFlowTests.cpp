@@ -455,6 +455,32 @@ TEST_F(HallFlowTest, RefusalsAndShortRepliesChangeOnlyWhatTheyCarry)
     EXPECT_EQ(HallClass::int_OpenBinding, 1);
 }
 
+// Replies whose entries stop short end their lists at the short entry and read nothing past
+// what came; the fields they carry before it are kept.
+TEST_F(HallFlowTest, ShortEntriesEndTheirListsWithoutReadingPastThem)
+{
+    Receive(125, "125%prizes%1#100#5,2#200");
+    EXPECT_EQ(UserInfo::str_Hall_SignIn_PrizeType(), (std::vector<std::string>{"1", ""}));
+    EXPECT_EQ(UserInfo::str_Hall_SignIn_PrizeAmount(), (std::vector<std::string>{"5", ""}));
+
+    Receive(160, "160%vip%1,月卡,30,x,1;2,季卡,80,x");
+    EXPECT_EQ(TaskClass::str_VIPName_Group, (std::vector<std::string>{"月卡", ""}));
+    EXPECT_EQ(TaskClass::str_VIPType, (std::vector<std::string>{"1", ""}));
+
+    TaskClass::isCreatActivity = false;
+    Receive(176, "176%activities%1,a,b,c,d,e,f,g,h");
+    EXPECT_FALSE(TaskClass::isCreatActivity);
+
+    // A configuration that stops before a setting leaves that setting and those after it.
+    HallClass::str_ArenaCount = "kept";
+    HallClass::str_BetCount = {"kept"};
+    Receive(174, "174%config%10,0,0,2000");
+    EXPECT_EQ(HallClass::str_ArenaCount, "kept");
+    Receive(174, "174%config%10,0,0,2000,3,1,0,0,0,30,20,tip,500");
+    EXPECT_EQ(HallClass::str_ArenaCount, "3");
+    EXPECT_EQ(HallClass::str_BetCount, std::vector<std::string>{"kept"});
+}
+
 TEST_F(HallFlowTest, TipConfirmLeavesForTheLoginOnlyAfterALostConnectionOrTakeOver)
 {
     // The connection test reaches the hall only while the hall is the loaded scene.
@@ -775,6 +801,10 @@ TEST_F(HallFlowTest, ResumesAndTheOtherRepliesStoreWhatTheyCarry)
         EXPECT_EQ(m_Loads.size(), 2u) << text;
     }
     EXPECT_EQ(UserInfo::str_Search_lastTodayScore(), "90");
+    // The wall has three brick counts: a fourth is left out.
+    Receive(101, "101%resume%0%x%700%70%3%4,5,6,7%9");
+    m_Hall->Update(0.02f);
+    EXPECT_EQ(GameClass::f_brickArray, (std::vector<float>{4, 5, 6}));
 
     // VIP offers: id, name, price and type of each; part 3 is not read.
     Receive(160, "160%vip%1,月卡,30,x,1;2,季卡,80,x,2");

@@ -120,6 +120,11 @@ TEST_F(LoginAccountsTest, ASecureStoreThatRefusesIsLoggedAndThePasswordStaysOutO
     ExpectNoPasswordIn("pw-9");
     EXPECT_TRUE(m_Log.ContainsText(
         "Could not keep the remembered password in the secure store: the store refuses 'login.password'"));
+    // An earlier installation's plain password that the store refuses still fills this login,
+    // and leaves the preferences all the same.
+    m_Prefs.m_Values = {{"account", "erin"}, {"password", "old-pw"}};
+    EXPECT_EQ(LoginAccounts::Restore().password, "old-pw");
+    EXPECT_FALSE(m_Prefs.HasKey("password"));
 }
 
 TEST_F(LoginAccountsTest, APreferenceFileNamingAnotherAccountRestoresItWithoutThisAccountsPassword)
@@ -142,6 +147,11 @@ TEST_F(LoginAccountsTest, APreferenceFileNamingAnotherAccountRestoresItWithoutTh
     // A password kept before its account was kept beside it still restores.
     m_Secrets.m_Secrets = {{"login.password", "pw-old"}};
     EXPECT_EQ(LoginAccounts::Restore().password, "pw-old");
+    // With no account remembered, that password is not offered either.
+    m_Prefs.m_Values["account"] = "";
+    restored = LoginAccounts::Restore();
+    EXPECT_EQ(restored.account, "");
+    EXPECT_EQ(restored.password, "");
 }
 
 // A player killed while it remembers another account: whatever the secure store holds at that

@@ -184,8 +184,23 @@ TEST_F(RanklistPanelTest, AListSentTwiceShowsItsRowsOnce)
     }
     ASSERT_EQ(m_View.rows[1].size(), 2u);
     EXPECT_EQ(m_View.rows[1][0].count, "95000");
+    EXPECT_EQ(m_View.rows[1][0].entry4, "0") << "only yesterday's list says no award";
     ASSERT_EQ(m_View.rows[2].size(), 2u);
     EXPECT_EQ(m_View.rows[2][0].entry4, "20");
+
+    // Today's list again in another order: a vote goes to the player its row now shows.
+    ReadAsMainGame(170, "170%rank%2%1,6,Dan,9000,0;2,5,Cat,8000,20%0,0,0", m_Game, m_Broadcasts);
+    m_Server.OnFrame(0.02f);
+    ASSERT_EQ(m_View.rows[2].size(), 2u);
+    m_Panel->OnLikeOrUnLike(0, true);
+    EXPECT_TRUE(m_Log.Contains(LogModeLog, "赞————玩家ID6"));
+    EXPECT_FALSE(m_Log.ContainsText("玩家ID5"));
+
+    // A row short of its five entries ends the list there.
+    ReadAsMainGame(170, "170%rank%1%1,1,Ann,95000,0;2,2,Bo,80000%2,15000,80000", m_Game, m_Broadcasts);
+    m_Server.OnFrame(0.02f);
+    ASSERT_EQ(m_View.rows[1].size(), 1u);
+    EXPECT_TRUE(m_Log.Contains(LogModeError, "row 1 has fewer than five entries"));
 }
 
 TEST_F(RanklistPanelTest, AFetchedTabsButtonComesBackAfterItsDelay)

@@ -927,6 +927,15 @@ TEST_F(StoneFlowTest, AListReplyShowsOnlyOnTheTabThatAskedForIt)
     RunSeconds(0.1f);
     EXPECT_TRUE(m_Stone->PanelShown(0));
     EXPECT_FALSE(m_Stone->PanelShown(2));
+
+    // Asked for on the list and answered once the player has gone on to an arena's gesture
+    // panel: he stays there.
+    m_Stone->OnToggle_ChallengeClick();
+    Challenge(0, 4);
+    Receive(309, late);
+    m_Stone->Update(0.025f);
+    EXPECT_TRUE(m_Stone->PanelShown(4));
+    EXPECT_FALSE(m_Stone->PanelShown(2));
 }
 
 TEST_F(StoneFlowTest, PasswordStrengthHint)
@@ -1047,6 +1056,17 @@ TEST_F(StoneFlowTest, FinishedArenaPanelAndOwnArenaPictures)
     EXPECT_EQ(m_View.myGestures[1], (ArenaGestures{true, Plain("jd_02"), kUnchanged}));
 }
 
+// The results of a challenge that are refusals raise their tips; an arena's own results do not.
+TEST(StoneChallengeRefusals, EachRefusalRaisesItsTip)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"4", "7"}, {"6", "8"}, {"7", "9"}, {"8", "14"}, {"9", "15"}, {"10", "12"},
+        {"-1", ""}, {"0", ""},  {"1", ""},  {"2", ""},   {"3", ""},   {"5", ""},
+    };
+    for (const auto& [result, tip] : cases)
+        EXPECT_EQ(StoneController_Phone::ChallengeRefusalTip(result), tip) << result;
+}
+
 TEST(StoneResultPoints, LossShowsTheStakeAndAWinTheStakeLessTheFee)
 {
     const std::array<const char*, 4> cases[] = {
@@ -1121,6 +1141,19 @@ TEST_F(StoneFlowTest, LoudSpeakerTextsRunOneAfterTheOther)
               (std::vector<std::string>{"[FF0000]first[-]", "[00FF00]second[-]", "[FFFFFF]third[-]"}));
     EXPECT_FALSE(m_View.loudSpeakerBg);
     EXPECT_EQ(m_Stone->TickerLabels(), 0u);
+}
+
+// A first text of type 2 runs once, as one of type 0 or 1 does: no text before it has run.
+TEST_F(StoneFlowTest, AFirstTickerTextOfType2RunsOnce)
+{
+    m_Stone->Start();
+    Receive(154, "154%speaker%0%only%FFFFFF%2%0");
+    for (int32_t frames = 0; m_View.gone.empty() && frames < 3000; ++frames)
+        m_Stone->Update(0.025f);
+    ASSERT_EQ(m_View.gone, std::vector<std::string>{"[FFFFFF]only[-]"});
+    const auto starts = std::count_if(m_View.places.begin(), m_View.places.end(),
+                                      [](const auto& place) { return place.second == 199; });
+    EXPECT_EQ(starts, 1);
 }
 
 TEST_F(StoneFlowTest, BankAndReliefFundButtons)

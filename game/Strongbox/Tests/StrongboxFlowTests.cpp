@@ -513,7 +513,11 @@ TEST_F(StrongboxFlowTest, NoBalancesShowUntilTheServersCome)
         const BankPanel panel = c.fromHall ? BankPanel::Deposit : BankPanel::DrawMoney;
         c.fromHall ? m_Window->ShowDepositPanel() : m_Window->ShowDrawMoneyPanel();
         if (c.reply != nullptr)
+        {
             Receive(2001, c.reply);
+            // The refusal says why, whichever panel asked.
+            EXPECT_EQ(m_View.LastDialog(), "请前往星河聚彩放弃点数");
+        }
         EXPECT_EQ(Text(panel, "ProtectPoints"), "");
         EXPECT_EQ(Text(panel, "UsedPoints"), "");
         Press(panel, "AllMoneyBtn");
@@ -600,6 +604,10 @@ TEST_F(StrongboxFlowTest, APointsChangeWhileOpenReachesTheWalletAndTheKeypad)
         EXPECT_EQ(Text(BankPanel::DrawMoney, "UsedPoints"), "800");
         EXPECT_EQ(Bank::WalletPoints, 800);
     }
+    // A wallet spent to nothing is a figure too.
+    Receive(113, "113%score%0");
+    EXPECT_EQ(Text(BankPanel::DrawMoney, "UsedPoints"), "0");
+    EXPECT_EQ(Bank::WalletPoints, 0);
     EXPECT_EQ(Text(BankPanel::DrawMoney, "ProtectPoints"), "1,234,567");
 }
 
@@ -727,6 +735,8 @@ TEST_F(StrongboxFlowTest, ThePasteButtonsPutTheCopiedPasswordIn)
     } cases[] = {
         {"PasteBtn", "888888\r\n", "888888", ""},
         {"PasteBtn2", " pass%word ", "pass%word", ""},
+        // A space inside is the password's own: only the white space around it goes.
+        {"PasteBtn", " pass word\n", "pass word", ""},
         {"PasteBtn", std::string(30, 'c'), std::string(21, 'c'), ""},
         // Tabs, line breaks and other control characters, which no keyboard types, are left out.
         {"PasteBtn2", "88\t88\n88\x01\x7f", "888888", ""},
