@@ -482,3 +482,73 @@ TEST(AudioKitMix, SoundsWithMoreChannelsFoldToStereo)
     EXPECT_EQ(kResultFormat, system->CreateSound(reinterpret_cast<const char*>(tooWide.data()),
                                                  kModeOpenMemory, &info, &refused));
 }
+
+TEST(AudioKitMix, OddChannelCountsFoldEachSideToTheMeanOfItsChannels)
+{
+    struct Case
+    {
+        std::vector<float> frame;
+        float left, right;
+    };
+    const Case cases[] = {
+        {{0.1f, 0.5f, 0.3f}, 0.2f, 0.5f},             // 0 and 2 left, 1 right
+        {{0.1f, 0.2f, 0.3f, 0.4f, 0.8f}, 0.4f, 0.3f}, // 0, 2 and 4 left, 1 and 3 right
+        {{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f}, 0.4f, 0.4f},
+    };
+    for (const Case& c : cases)
+    {
+        const int channels = int(c.frame.size());
+        SCOPED_TRACE(channels);
+        ManualSystem system;
+        std::vector<float> pcm;
+        for (int f = 0; f < 1000; ++f)
+            pcm.insert(pcm.end(), c.frame.begin(), c.frame.end());
+        Sound* sound = system.MemorySound(Encode(pcm, 48000, channels, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+        ASSERT_NE(nullptr, sound);
+        system.Play(sound);
+        const std::vector<float> out = system.Render(1024);
+        EXPECT_NEAR(c.left, out[200], 1e-5f);
+        EXPECT_NEAR(c.right, out[201], 1e-5f);
+    }
+}
+
+TEST(AudioKitMix, AnEmptySoundPlayedLoopingEndsAtOnce)
+{
+    ManualSystem system;
+    Sound* sound = system.MemorySound(Encode({}, 48000, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT), kModeLoopNormal);
+    ASSERT_NE(nullptr, sound);
+    unsigned length = 1;
+    ASSERT_EQ(kResultOk, sound->GetLength(&length, kTimeUnitPCM));
+    EXPECT_EQ(0u, length);
+    Channel channel = system.Play(sound);
+    EXPECT_EQ(0.0f, Peak(system.Render(2048), 0));
+    bool playing = true;
+    EXPECT_EQ(kResultInvalidHandle, channel.IsPlaying(&playing));
+}
+
+TEST(AudioKitMix, AZeroRateIsSilentAndHoldsThePosition)
+{
+    ManualSystem system;
+    Sound* sound = system.MemorySound(SineWav(48000, 1, 48000, 0, 0.25f)); // constant level
+    Channel channel = system.Play(sound);
+    system.Render(1024);
+    ASSERT_EQ(kResultOk, channel.SetFrequency(0));
+    unsigned before = 0, after = 0;
+    channel.GetPosition(&before, kTimeUnitPCM);
+    EXPECT_EQ(0.0f, Peak(system.Render(4096), 0));
+    channel.GetPosition(&after, kTimeUnitPCM);
+    EXPECT_EQ(before, after);
+    ASSERT_EQ(kResultOk, channel.SetFrequency(48000));
+    EXPECT_NEAR(0.25f, Peak(system.Render(1024), 0, 100), 1e-3f);
+}
+
+TEST(AudioKitMix, ASoundEndingOnABlocksLastFrameEndsItsChannelWithThatBlock)
+{
+    ManualSystem system;
+    Sound* sound = system.MemorySound(SineWav(48000, 1, 1024, 0, 0.25f));
+    Channel channel = system.Play(sound);
+    const std::vector<float> out = system.Render(1024);
+    EXPECT_EQ(1023, LastAbove(out, 0, 0.1f));
+    bool playing = true;
+    EXPECT_EQ(kResultInvalidHandle, channel.IsPlaying(&playing));
+}
