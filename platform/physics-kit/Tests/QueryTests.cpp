@@ -50,6 +50,11 @@ TEST_F(KitFixture, ClosestHitCarriesShapePointNormalAndDistance)
 
     EXPECT_EQ(m_Scene->raycastClosestShape(AlongX(0.25f), kAllShapes, hit, 0xFFFFFFFF, 9.0f), nullptr);
     EXPECT_EQ(m_Scene->raycastClosestShape(AlongX(3.0f), kAllShapes, hit), nullptr);
+    // A ray of no length finds nothing, and is no error.
+    EXPECT_EQ(m_Scene->raycastClosestShape(AlongX(0.25f), kAllShapes, hit, 0xFFFFFFFF, 0.0f), nullptr);
+    Collect none;
+    EXPECT_EQ(m_Scene->raycastAllShapes(AlongX(0.25f), none, kAllShapes, 0xFFFFFFFF, 0.0f), 0u);
+    EXPECT_TRUE(m_Output.errors.empty());
 }
 
 TEST_F(KitFixture, RaysFilterByGroupKindAndExclusionFlag)
