@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 using namespace AudioKit;
@@ -51,6 +52,9 @@ TEST(AudioKitSpatial, RolloffLowersTheLevelWithDistance)
     EXPECT_NEAR(0.05f, far, 1e-4f);
     EXPECT_NEAR(0.05f, beyondMax, 1e-4f) << "attenuation stops at the maximum distance";
     EXPECT_NEAR(0.5f, s.Play({0, 0, 0.5f})[200], 1e-4f) << "inside the minimum distance: full level";
+    // No minimum distance: full level only at the listener, silent anywhere else.
+    EXPECT_NEAR(0.5f, s.Play({0, 0, 0}, 0, 10)[200], 1e-4f);
+    EXPECT_EQ(0.0f, s.Play({0, 0, 4}, 0, 10)[200]);
     // A larger rolloff scale falls off faster.
     s.system->Set3DSettings(1, 1, 2);
     EXPECT_NEAR(0.5f / 7.0f, s.Play({0, 0, 4})[200], 1e-4f);
@@ -87,6 +91,31 @@ TEST(AudioKitSpatial, CustomRolloffCallbackGainMultipliesTheVolume)
     EXPECT_TRUE(g_SawOwner);
     float level = std::max(out[200], out[201]);
     EXPECT_NEAR(0.5f * 0.8f * 0.25f, level, 1e-4f);
+}
+
+namespace
+{
+float g_Gain = 0;
+float FixedRolloff(Channel, float)
+{
+    return g_Gain;
+}
+} // namespace
+
+TEST(AudioKitSpatial, ACustomRolloffGainOutsideZeroToOneIsHeldThere)
+{
+    Spatial s(kMode3DCustomRolloff);
+    ASSERT_EQ(kResultOk, s.system->Set3DRolloffCallback(FixedRolloff));
+    struct Case
+    {
+        float gain, level;
+    };
+    for (const Case& c : {Case{2.0f, 0.5f}, Case{0.5f, 0.25f}, Case{-1.0f, 0.0f}, Case{NAN, 0.0f}})
+    {
+        g_Gain = c.gain;
+        const std::vector<float> out = s.Play({0, 0, 4});
+        EXPECT_NEAR(c.level, std::max(out[200], out[201]), 1e-4f) << c.gain;
+    }
 }
 
 TEST(AudioKitSpatial, PanFollowsTheListenerOrientationAndPanLevel)
