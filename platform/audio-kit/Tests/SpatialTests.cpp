@@ -139,6 +139,26 @@ TEST(AudioKitSpatial, PanFollowsTheListenerOrientationAndPanLevel)
     std::vector<float> flat = s.Play({10, 0, 0}, 5, 100, nullptr, [](Channel& c) { c.Set3DPanLevel(0); });
     EXPECT_NEAR(0.25f, flat[200], 1e-4f);
     EXPECT_NEAR(0.25f, flat[201], 1e-4f);
+    // Half pan level: half the 2D pan (full left) with half the 3D one (ahead, behind the turned
+    // listener).
+    std::vector<float> half = s.Play({0, 0, 5}, 5, 100, nullptr,
+                                     [](Channel& c)
+                                     {
+                                         c.SetPan(-1);
+                                         c.Set3DPanLevel(0.5f);
+                                     });
+    EXPECT_NEAR(0.5f, half[200], 1e-4f);
+    EXPECT_NEAR(0.25f, half[201], 1e-4f);
+    // A direct level above 0 mB does not raise the dry signal.
+    std::vector<float> direct = s.Play({0, 0, 5}, 5, 100, nullptr,
+                                       [](Channel& c)
+                                       {
+                                           ReverbChannelProperties properties;
+                                           properties.Direct = 1000;
+                                           c.SetReverbProperties(&properties);
+                                       });
+    EXPECT_NEAR(0.5f, direct[200], 1e-4f);
+    EXPECT_NEAR(0.5f, direct[201], 1e-4f);
     EXPECT_EQ(kResultInvalidParam, s.system->Set3DListenerAttributes(1, nullptr, nullptr, nullptr, nullptr));
 }
 
@@ -199,6 +219,8 @@ TEST(AudioKitSpatial, ConeAttenuatesBehindTheSource)
     // 67.5 degrees off axis is a 135-degree cone, halfway from the inner to the outer edge: the
     // volume is halfway from 1 to 0.2.
     EXPECT_NEAR(0.3f, level({0.9238795f, 0, -0.3826834f}), 1e-3f) << "between the edges";
+    // 56.25 degrees off axis, a quarter of the way from the inner edge to the outer one.
+    EXPECT_NEAR(0.4f, level({0.8314696f, 0, -0.5555702f}), 1e-3f) << "nearer the inner edge";
 }
 
 // The same 3D and panned levels at every mix rate; a mono device, which has no sides, plays a
