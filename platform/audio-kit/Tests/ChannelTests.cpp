@@ -552,3 +552,19 @@ TEST(AudioKitMix, ASoundEndingOnABlocksLastFrameEndsItsChannelWithThatBlock)
     bool playing = true;
     EXPECT_EQ(kResultInvalidHandle, channel.IsPlaying(&playing));
 }
+
+TEST(AudioKitMix, ChannelsStoppedInTheSameBlockEachFadeOutWhole)
+{
+    // A long constant-level sound, then one 10 frames from its end, stopped one after the other:
+    // the first one's fade runs its whole length whatever the second one leaves to fade.
+    ManualSystem system;
+    Sound* longSound = system.MemorySound(SineWav(48000, 1, 48000, 0, 0.25f));
+    Sound* shortSound = system.MemorySound(SineWav(48000, 1, 1034, 0, 0.25f));
+    Channel first = system.Play(longSound), second = system.Play(shortSound);
+    system.Render(1024);
+    ASSERT_EQ(kResultOk, first.Stop());
+    ASSERT_EQ(kResultOk, second.Stop());
+    const std::vector<float> after = system.Render(1024);
+    EXPECT_NEAR(0.25f * (1 - 40.0f / kDeclickFrames), after[39 * 2], 1e-3f);
+    EXPECT_EQ(0.0f, Peak(after, 0, kDeclickFrames));
+}
