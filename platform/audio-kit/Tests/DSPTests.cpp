@@ -299,6 +299,30 @@ TEST(AudioKitDSP, ZoneReverbBlendsByListenerDistanceAndHonoursChannelSends)
     EXPECT_EQ(kResultOk, zone->Release());
 }
 
+TEST(AudioKitDSP, OverlappingZonesOfOneSettingSoundAsOneZone)
+{
+    auto tail = [](int zones)
+    {
+        ManualSystem system;
+        for (int i = 0; i < zones; ++i)
+        {
+            Reverb3D* zone = nullptr;
+            EXPECT_EQ(kResultOk, system->CreateReverb(&zone));
+            ReverbProperties hall = Hall();
+            zone->SetProperties(&hall);
+            Vector centre{float(i), 0, 0};
+            zone->Set3DAttributes(&centre, 10, 20);
+        }
+        Channel channel = system.Play(Impulse(system));
+        std::vector<float> out = system.Render(24000);
+        return Rms(out, 0, 4800, 24000);
+    };
+    const float one = tail(1);
+    ASSERT_GT(one, 1e-3f);
+    EXPECT_NEAR(one, tail(2), one * 1e-4f);
+    EXPECT_NEAR(one, tail(3), one * 1e-4f);
+}
+
 // The listener stands in a zone while a tone plays; the zone is turned off, or released (a
 // reverb zone switched off or destroyed as the scene changes): its reverb fades out over one
 // block instead of dropping out in a click, and the dry tone goes on alone.
