@@ -568,3 +568,16 @@ TEST(AudioKitMix, ChannelsStoppedInTheSameBlockEachFadeOutWhole)
     EXPECT_NEAR(0.25f * (1 - 40.0f / kDeclickFrames), after[39 * 2], 1e-3f);
     EXPECT_EQ(0.0f, Peak(after, 0, kDeclickFrames));
 }
+
+TEST(AudioKitMix, AFadeOutGoesOnAcrossBlocksShorterThanIt)
+{
+    ManualSystem system;
+    Sound* sound = system.MemorySound(SineWav(48000, 1, 48000, 0, 0.25f)); // constant level
+    Channel channel = system.Play(sound);
+    system.Render(1024);
+    ASSERT_EQ(kResultOk, channel.Stop());
+    const std::vector<float> first = system.Render(16), rest = system.Render(kDeclickFrames);
+    EXPECT_NEAR(0.25f * (1 - 16.0f / kDeclickFrames), first[15 * 2], 1e-3f);
+    EXPECT_NEAR(0.25f * (1 - 17.0f / kDeclickFrames), rest[0], 1e-3f);
+    EXPECT_EQ(0.0f, Peak(rest, 0, kDeclickFrames - 16));
+}
