@@ -148,6 +148,39 @@ TEST(AudioKitDSP, EchoDistortionChorusAndReverbShapeTheSignal)
     EXPECT_EQ(0.0f, Rms(plain, 0, 4800, 14400));
 }
 
+TEST(AudioKitDSP, AReverbsHighFrequencyRoomLevelDarkensItsTail)
+{
+    ManualSystem system;
+    Sound* high = system.MemorySound(SineWav(48000, 1, 4800, 10000, 0.3f));
+    auto tail = [&](float roomHF)
+    {
+        DSP* reverb = nullptr;
+        EXPECT_EQ(kResultOk, system->CreateDSPByType(kDSPTypeReverb, &reverb));
+        reverb->SetParameter(kReverbRoom, 0);
+        reverb->SetParameter(kReverbDecayTime, 2);
+        reverb->SetParameter(kReverbRoomHF, roomHF);
+        const float level = Rms(ThroughGroup(system, high, reverb, 24000), 0, 9600, 24000);
+        reverb->Release();
+        return level;
+    };
+    const float bright = tail(0), dark = tail(-2000);
+    EXPECT_GT(bright, 1e-3f);
+    EXPECT_LT(dark, bright * 0.3f);
+}
+
+TEST(AudioKitDSP, AChorusAtItsShortestDelayAndFullDepthStaysInItsLine)
+{
+    ManualSystem system;
+    Sound* sine = system.MemorySound(SineWav(48000, 1, 48000, 440, 0.3f));
+    DSP* chorus = nullptr;
+    ASSERT_EQ(kResultOk, system->CreateDSPByType(kDSPTypeChorus, &chorus));
+    ASSERT_EQ(kResultOk, chorus->SetParameter(kChorusDelay, 0.1f));
+    ASSERT_EQ(kResultOk, chorus->SetParameter(kChorusDepth, 1));
+    const std::vector<float> out = ThroughGroup(system, sine, chorus, 24000);
+    EXPECT_TRUE(std::isfinite(Peak(out, 0)));
+    EXPECT_GT(Peak(out, 0), 0.1f);
+}
+
 namespace
 {
 struct Gain

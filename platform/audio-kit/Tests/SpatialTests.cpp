@@ -1,6 +1,7 @@
 #include "testing/audio-kit/AudioKitTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <cmath>
 #include <functional>
@@ -262,4 +263,16 @@ TEST(AudioKitSpatial, LevelsHoldAtEveryRateAndMonoIgnoresTheSides)
                 EXPECT_NEAR(0.5f, level(flat, {}, -1, 0), 1e-3f) << "panned left";
             }
         }
+}
+
+TEST(AudioKitSpatial, AMonoDeviceTakesTheMeanOfAStereoSoundsSides)
+{
+    ManualSystem system(kSpeakerModeMono);
+    std::vector<float> frames;
+    for (int f = 0; f < 1000; ++f)
+        frames.insert(frames.end(), {0.2f, 0.6f});
+    Sound* sound = system.MemorySound(Encode(frames, 48000, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+    ASSERT_NE(nullptr, sound);
+    system.Play(sound);
+    EXPECT_NEAR(0.4f, system.Render(1024)[200], 1e-5f);
 }
