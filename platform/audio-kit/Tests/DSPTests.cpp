@@ -68,6 +68,18 @@ TEST(AudioKitDSP, LowPassLowersHighFrequenciesAndHighPassLowFrequencies)
     EXPECT_NEAR(Rms(ThroughGroup(system, high, lowPass, 16000), 0, 4000), dryHigh, 1e-4f);
 }
 
+TEST(AudioKitDSP, ACutoffAboveTheMixersNyquistFrequencyPassesTheSignal)
+{
+    ManualSystem system(kSpeakerModeStereo, 8000);
+    Sound* low = system.MemorySound(SineWav(8000, 1, 8000, 200, 0.5f));
+    DSP* lowPass = nullptr;
+    ASSERT_EQ(kResultOk, system->CreateDSPByType(kDSPTypeLowPass, &lowPass));
+    ASSERT_EQ(kResultOk, lowPass->SetParameter(kLowPassCutoff, 22000));
+    const float dry = Rms(ThroughGroup(system, low, nullptr, 4000), 0, 1000);
+    const float filtered = Rms(ThroughGroup(system, low, lowPass, 4000), 0, 1000);
+    EXPECT_NEAR(filtered, dry, dry * 0.05f);
+}
+
 TEST(AudioKitDSP, ParametersByIndexWithRanges)
 {
     ManualSystem system;
