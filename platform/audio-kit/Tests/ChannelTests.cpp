@@ -433,6 +433,17 @@ TEST(AudioKitMix, ChannelParameterChecks)
     Channel channel = system.Play(sound, true);
     EXPECT_EQ(kResultInvalidFloat, channel.SetVolume(NAN));
     EXPECT_EQ(kResultInvalidParam, channel.SetPriority(300));
+    EXPECT_EQ(kResultInvalidParam, channel.SetPriority(257));
+    EXPECT_EQ(kResultOk, channel.SetPriority(256));
+    EXPECT_EQ(kResultInvalidParam, channel.SetFrequency(-0.5f)) << "no backwards playback";
+    // A pan past either side is held at that side.
+    for (float pan : {2.0f, -3.0f})
+    {
+        ASSERT_EQ(kResultOk, channel.SetPan(pan));
+        float back = 0;
+        channel.GetPan(&back);
+        EXPECT_EQ(pan > 0 ? 1.0f : -1.0f, back);
+    }
     EXPECT_EQ(kResultInvalidParam, channel.Set3DMinMaxDistance(5, 1));
     EXPECT_EQ(kResultInvalidParam, channel.Set3DSpread(400));
     EXPECT_EQ(kResultInvalidParam, channel.Set3DPanLevel(1.5f));

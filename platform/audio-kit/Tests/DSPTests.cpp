@@ -180,6 +180,27 @@ TEST(AudioKitDSP, AReverbsHighFrequencyRoomLevelDarkensItsTail)
     EXPECT_LT(dark, bright * 0.3f);
 }
 
+TEST(AudioKitDSP, FullDistortionStaysFiniteAndAReverbsDryLevelScalesTheDrySignal)
+{
+    ManualSystem system;
+    Sound* sine = system.MemorySound(SineWav(48000, 1, 48000, 440, 0.3f));
+    DSP* distortion = nullptr;
+    ASSERT_EQ(kResultOk, system->CreateDSPByType(kDSPTypeDistortion, &distortion));
+    ASSERT_EQ(kResultOk, distortion->SetParameter(kDistortionLevel, 1));
+    const std::vector<float> driven = ThroughGroup(system, sine, distortion, 4096);
+    EXPECT_TRUE(std::isfinite(Rms(driven, 0)));
+    EXPECT_GT(Peak(driven, 0), 0.6f);
+    EXPECT_LE(Peak(driven, 0), 1.0f);
+
+    // A reverb with no room and the dry level at -6 dB: the impulse at half its level.
+    Sound* impulse = Impulse(system);
+    DSP* reverb = nullptr;
+    ASSERT_EQ(kResultOk, system->CreateDSPByType(kDSPTypeReverb, &reverb));
+    ASSERT_EQ(kResultOk, reverb->SetParameter(kReverbRoom, -10000));
+    ASSERT_EQ(kResultOk, reverb->SetParameter(kReverbDryLevel, -602));
+    EXPECT_NEAR(0.45f, ThroughGroup(system, impulse, reverb, 1024)[0], 1e-3f);
+}
+
 TEST(AudioKitDSP, AChorusAtItsShortestDelayAndFullDepthStaysInItsLine)
 {
     ManualSystem system;
