@@ -592,3 +592,19 @@ TEST(AudioKitMix, AFadeOutGoesOnAcrossBlocksShorterThanIt)
     EXPECT_NEAR(0.25f * (1 - 17.0f / kDeclickFrames), rest[0], 1e-3f);
     EXPECT_EQ(0.0f, Peak(rest, 0, kDeclickFrames - 16));
 }
+
+TEST(AudioKitMix, APlayingChannelSetToANewPositionPlaysFromThereAtOnce)
+{
+    // A quarter level for half a second, then three quarters.
+    ManualSystem system;
+    std::vector<float> frames(48000, 0.25f);
+    std::fill(frames.begin() + 24000, frames.end(), 0.75f);
+    Sound* sound = system.MemorySound(Encode(frames, 48000, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+    ASSERT_NE(nullptr, sound);
+    Channel channel = system.Play(sound);
+    EXPECT_NEAR(0.25f, system.Render(1024)[1023 * 2], 1e-5f);
+    ASSERT_EQ(kResultOk, channel.SetPosition(30000, kTimeUnitPCM));
+    const std::vector<float> after = system.Render(1024);
+    EXPECT_NEAR(0.75f, after[0], 1e-5f);
+    EXPECT_NEAR(0.75f, Peak(after, 0), 1e-5f);
+}
