@@ -290,6 +290,9 @@ TEST(AudioKitMix, PositionInPCMAndMilliseconds)
     unsigned pcm = 0;
     channel.GetPosition(&pcm, kTimeUnitPCM);
     EXPECT_EQ(24000u, pcm);
+    unsigned ms = 0;
+    ASSERT_EQ(kResultOk, channel.GetPosition(&ms, kTimeUnitMS));
+    EXPECT_EQ(500u, ms);
     EXPECT_EQ(kResultInvalidPosition, channel.SetPosition(48000, kTimeUnitPCM));
     channel.SetPaused(false);
     std::vector<float> out = system.Render(30000);
