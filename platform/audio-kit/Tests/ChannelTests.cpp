@@ -611,3 +611,30 @@ TEST(AudioKitMix, APlayingChannelSetToANewPositionPlaysFromThereAtOnce)
     EXPECT_NEAR(0.75f, after[0], 1e-5f);
     EXPECT_NEAR(0.75f, Peak(after, 0), 1e-5f);
 }
+
+TEST(AudioKitMix, AStreamSetToLoopWhilePlayingLoops)
+{
+    ManualSystem system;
+    Sound* stream = system.MemorySound(SineWav(48000, 1, 1000, 0, 0.5f), kModeCreateStream);
+    ASSERT_NE(nullptr, stream);
+    Channel channel = system.Play(stream);
+    ASSERT_EQ(kResultOk, channel.SetMode(kModeLoopNormal));
+    EXPECT_EQ(4999, LastAbove(system.Render(5000), 0, 0.1f));
+}
+
+TEST(AudioKitMix, ANonFiniteVelocityIsRefusedAndChangesNothing)
+{
+    ManualSystem system;
+    Sound* sound = system.MemorySound(SineWav(48000, 1, 4800, 0, 0.5f), kMode3D);
+    Channel channel = system.Play(sound, true);
+    const Vector moving{1, 2, 3};
+    ASSERT_EQ(kResultOk, channel.Set3DAttributes(nullptr, &moving));
+    for (float bad : {NAN, INFINITY})
+    {
+        const Vector velocity{0, bad, 0};
+        EXPECT_EQ(kResultInvalidFloat, channel.Set3DAttributes(nullptr, &velocity));
+        Vector back{};
+        channel.Get3DAttributes(nullptr, &back);
+        EXPECT_EQ(2.0f, back.y);
+    }
+}

@@ -125,6 +125,10 @@ TEST_F(CookingFixture, DamagedStreamsAndBadInputAreRefused)
     ByteStream unused;
     EXPECT_FALSE(CookTriangleMesh(outOfRange, unused));
     EXPECT_TRUE(unused.bytes.empty());
+    const uint16_t justPast[] = {0, 1, 2, 0, 4, 2}; // the vertex count itself
+    outOfRange.triangles = justPast;
+    EXPECT_FALSE(CookTriangleMesh(outOfRange, unused));
+    EXPECT_TRUE(unused.bytes.empty());
     ConvexMeshDesc twoPoints;
     twoPoints.numVertices = 2;
     twoPoints.points = kQuad;
