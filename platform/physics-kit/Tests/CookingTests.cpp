@@ -100,6 +100,10 @@ TEST_F(CookingFixture, DamagedStreamsAndBadInputAreRefused)
     newerVersion.bytes[4] = 2;
     ByteStream noEnd = good;
     noEnd.bytes.back() = 'X';
+    ByteStream shortByTwo = good;
+    shortByTwo.bytes.resize(shortByTwo.bytes.size() - 2);
+    ByteStream indexAtCount = good;
+    indexAtCount.bytes[20 + 48] = 4; // the vertex count itself
     ByteStream notFinite = good;
     std::memset(&notFinite.bytes[20], 0xFF, 4); // the first vertex's x: a NaN
     struct Case
@@ -110,7 +114,9 @@ TEST_F(CookingFixture, DamagedStreamsAndBadInputAreRefused)
     for (const Case& c :
          {Case{truncated, "4 vertices and 2 triangles need 64 bytes; 58 are left"},
           Case{newerVersion, "version 2 is not 1"}, Case{badIndex, "index 0 (9) is past the 4 vertices"},
-          Case{notFinite, "vertex 0 is not finite"}, Case{noEnd, "the end tag is missing"}})
+          Case{shortByTwo, "4 vertices and 2 triangles need 64 bytes; 62 are left"},
+          Case{indexAtCount, "index 0 (4) is past the 4 vertices"}, Case{notFinite, "vertex 0 is not finite"},
+          Case{noEnd, "the end tag is missing"}})
     {
         ByteStream stream = c.stream;
         stream.position = 0; // read from its start, also where the cases above read it
