@@ -285,6 +285,7 @@ TEST(AudioKitDSP, UserUnitsFilterAChainOrPlayOnAChannel)
     system->CreateDSP(&description, &generator);
     Channel played;
     ASSERT_EQ(kResultOk, system->PlayDSP(kChannelFree, generator, true, &played));
+    EXPECT_EQ(kResultDSPConnection, group->AddDSP(generator)) << "a unit playing on a channel is in no chain";
     group->Release();
     system.Render(256);
     played.SetPaused(false);

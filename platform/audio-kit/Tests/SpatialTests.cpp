@@ -57,6 +57,12 @@ TEST(AudioKitSpatial, RolloffLowersTheLevelWithDistance)
     EXPECT_NEAR(0.5f, s.Play({0, 0, 0}, 0, 10)[200], 1e-4f);
     EXPECT_EQ(0.0f, s.Play({0, 0, 4}, 0, 10)[200]);
     // A larger rolloff scale falls off faster.
+    // A distance factor of 0 (no speed of sound) or below is refused and changes nothing.
+    for (float factor : {0.0f, -1.0f})
+        EXPECT_EQ(kResultInvalidParam, s.system->Set3DSettings(1, factor, 2)) << factor;
+    float distanceFactor = 0;
+    s.system->Get3DSettings(nullptr, &distanceFactor, nullptr);
+    EXPECT_EQ(1.0f, distanceFactor);
     s.system->Set3DSettings(1, 1, 2);
     EXPECT_NEAR(0.5f / 7.0f, s.Play({0, 0, 4})[200], 1e-4f);
 }
