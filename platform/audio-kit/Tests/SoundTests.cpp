@@ -563,3 +563,23 @@ TEST(AudioKitSound, MemoryInPlaceReadsTheCallersBytesWhileACopyDoesNot)
     system.Play(point);
     EXPECT_EQ(0.0f, Peak(system.Render(2048), 0));
 }
+
+TEST(AudioKitSound, LengthsInFramesMillisecondsAndPCMBytes)
+{
+    ManualSystem system;
+    // 16-bit stereo at 44.1 kHz for a tenth of a second.
+    Sound* sound = system.MemorySound(Pcm16Wav(Tone(44100, 2, 4410, 440, 0.5f), 44100, 2));
+    ASSERT_NE(nullptr, sound);
+    struct Case
+    {
+        TimeUnit unit;
+        unsigned length;
+    };
+    for (const Case& c :
+         {Case{kTimeUnitPCM, 4410}, Case{kTimeUnitMS, 100}, Case{kTimeUnitPCMBytes, 4410 * 2 * 2}})
+    {
+        unsigned length = 0;
+        ASSERT_EQ(kResultOk, sound->GetLength(&length, c.unit));
+        EXPECT_EQ(c.length, length) << int(c.unit);
+    }
+}
