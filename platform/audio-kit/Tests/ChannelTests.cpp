@@ -528,16 +528,21 @@ TEST(AudioKitMix, OddChannelCountsFoldEachSideToTheMeanOfItsChannels)
 
 TEST(AudioKitMix, AnEmptySoundPlayedLoopingEndsAtOnce)
 {
-    ManualSystem system;
-    Sound* sound = system.MemorySound(Encode({}, 48000, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT), kModeLoopNormal);
-    ASSERT_NE(nullptr, sound);
-    unsigned length = 1;
-    ASSERT_EQ(kResultOk, sound->GetLength(&length, kTimeUnitPCM));
-    EXPECT_EQ(0u, length);
-    Channel channel = system.Play(sound);
-    EXPECT_EQ(0.0f, Peak(system.Render(2048), 0));
-    bool playing = true;
-    EXPECT_EQ(kResultInvalidHandle, channel.IsPlaying(&playing));
+    // Held in memory, or streamed.
+    for (uint32_t mode : {uint32_t(kModeLoopNormal), uint32_t(kModeLoopNormal | kModeCreateStream)})
+    {
+        SCOPED_TRACE(mode);
+        ManualSystem system;
+        Sound* sound = system.MemorySound(Encode({}, 48000, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT), mode);
+        ASSERT_NE(nullptr, sound);
+        unsigned length = 1;
+        ASSERT_EQ(kResultOk, sound->GetLength(&length, kTimeUnitPCM));
+        EXPECT_EQ(0u, length);
+        Channel channel = system.Play(sound);
+        EXPECT_EQ(0.0f, Peak(system.Render(2048), 0));
+        bool playing = true;
+        EXPECT_EQ(kResultInvalidHandle, channel.IsPlaying(&playing));
+    }
 }
 
 TEST(AudioKitMix, AZeroRateIsSilentAndHoldsThePosition)

@@ -380,7 +380,7 @@ TEST(AudioKitDSP, OverlappingZonesOfOneSettingSoundAsOneZone)
             Vector centre{float(i), 0, 0};
             zone->Set3DAttributes(&centre, 10, 20);
         }
-        Channel channel = system.Play(Impulse(system));
+        system.Play(Impulse(system));
         std::vector<float> out = system.Render(24000);
         return Rms(out, 0, 4800, 24000);
     };
