@@ -418,6 +418,13 @@ Result UserSeek(void* handle, unsigned position, void*)
     h->position = position;
     return kResultOk;
 }
+// A read callback that claims 100 bytes more than it read.
+Result OverReportingRead(void* handle, void* buffer, unsigned size, unsigned* read, void* userData)
+{
+    const Result r = UserRead(handle, buffer, size, read, userData);
+    *read += 100;
+    return r;
+}
 CreateSoundInfo UserInfo()
 {
     CreateSoundInfo info = MakeInfo();
@@ -581,5 +588,46 @@ TEST(AudioKitSound, LengthsInFramesMillisecondsAndPCMBytes)
         unsigned length = 0;
         ASSERT_EQ(kResultOk, sound->GetLength(&length, c.unit));
         EXPECT_EQ(c.length, length) << int(c.unit);
+    }
+}
+
+TEST(AudioKitSound, AReadCallbackClaimingMoreThanItWasAskedForIsHeldToWhatItWasAsked)
+{
+    ManualSystem system;
+    Download download;
+    download.bytes = SineWav(48000, 1, 9600, 0, 0.5f);
+    download.available = download.bytes.size();
+    CreateSoundInfo info = UserInfo();
+    info.userread = OverReportingRead;
+    const char* name = reinterpret_cast<const char*>(&download);
+    for (uint32_t mode : {uint32_t(kModeCreateSample), uint32_t(kModeCreateStream)})
+    {
+        SCOPED_TRACE(mode);
+        Sound* sound = nullptr;
+        ASSERT_EQ(kResultOk, system->CreateSound(name, kModeOpenUser | mode, &info, &sound));
+        unsigned length = 0;
+        sound->GetLength(&length, kTimeUnitPCM);
+        EXPECT_EQ(9600u, length);
+        system.Play(sound);
+        const std::vector<float> out = system.Render(12000);
+        EXPECT_NEAR(0.5f, Peak(out, 0), 1e-3f);
+        EXPECT_EQ(9599, LastAbove(out, 0, 0.1f));
+        sound->Release();
+    }
+}
+
+TEST(AudioKitSound, AMemorySoundWithAnOffsetPastItsBytesIsRefused)
+{
+    ManualSystem system;
+    const std::vector<uint8_t> wav = SineWav(48000, 1, 4800, 0, 0.5f);
+    for (unsigned offset : {unsigned(wav.size()), unsigned(wav.size()) + 1, 1u << 30})
+    {
+        CreateSoundInfo info = MakeInfo();
+        info.length = unsigned(wav.size());
+        info.fileoffset = offset;
+        Sound* sound = nullptr;
+        EXPECT_NE(kResultOk, system->CreateSound(reinterpret_cast<const char*>(wav.data()), kModeOpenMemory,
+                                                 &info, &sound))
+            << offset;
     }
 }
