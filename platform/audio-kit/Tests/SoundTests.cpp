@@ -356,7 +356,16 @@ TEST(AudioKitSound, RawPCMNeedsItsFormatInTheCreationInfo)
     std::vector<float> out = system.Render(4096);
     EXPECT_NEAR(0.25f, out[200], 1e-4f);
     EXPECT_EQ(1999, LastAbove(out, 0, 0.1f));
-    info.numchannels = 0;
+    // No channels, more than the kit mixes, or a format past the PCM ones.
+    for (int channels : {0, 9})
+    {
+        info.numchannels = channels;
+        EXPECT_EQ(kResultInvalidParam, system->CreateSound(reinterpret_cast<const char*>(pcm.data()),
+                                                           kModeOpenMemory | kModeOpenRaw, &info, &sound))
+            << channels;
+    }
+    info.numchannels = 1;
+    info.format = SoundFormat(int(kSoundFormatPCMFloat) + 1);
     EXPECT_EQ(kResultInvalidParam, system->CreateSound(reinterpret_cast<const char*>(pcm.data()),
                                                        kModeOpenMemory | kModeOpenRaw, &info, &sound));
 }
