@@ -68,6 +68,21 @@ protected:
         ASSERT_TRUE(service.GetLocalPlayer().authenticated);
     }
     static std::string Describe(const Error* error) { return error ? error->localizedDescription : "ok"; }
+    // The page that answers the query, and its players best first.
+    static LeaderboardPage LoadPage(Service& service, const LeaderboardQuery& query)
+    {
+        LeaderboardPage page;
+        service.LoadScores(query, [&](LeaderboardPage p, const Error*) { page = std::move(p); });
+        service.WaitUntilIdle();
+        return page;
+    }
+    static std::vector<std::string> PlayersOf(const LeaderboardPage& page)
+    {
+        std::vector<std::string> players;
+        for (const Score& s : page.scores)
+            players.push_back(s.playerID);
+        return players;
+    }
 
     std::unique_ptr<Service> m_Service;
 };
@@ -242,12 +257,8 @@ TEST_F(GameCenterServiceTest, LeaderboardPagesRankTheBestScoresByScopeAndRange)
     };
     for (const Case& c : cases)
     {
-        LeaderboardPage page;
-        service.LoadScores(c.query, [&](LeaderboardPage p, const Error*) { page = std::move(p); });
-        service.WaitUntilIdle();
-        std::vector<std::string> players;
-        for (const Score& s : page.scores)
-            players.push_back(s.playerID);
+        const LeaderboardPage page = LoadPage(service, c.query);
+        const std::vector<std::string> players = PlayersOf(page);
         const std::string what = c.query.category + " scope " + std::to_string(c.query.timeScope) + "/" +
                                  std::to_string(c.query.playerScope);
         EXPECT_EQ(players, c.players) << what;
@@ -293,14 +304,9 @@ TEST_F(GameCenterServiceTest, TimeScopesRangesAndTiesAtTheirEdges)
     };
     for (const Case& c : cases)
     {
-        LeaderboardPage page;
-        service.LoadScores(c.query, [&](LeaderboardPage p, const Error*) { page = std::move(p); });
-        service.WaitUntilIdle();
-        std::vector<std::string> players;
-        for (const Score& s : page.scores)
-            players.push_back(s.playerID);
-        EXPECT_EQ(players, c.players) << "scope " << c.query.timeScope << " from " << c.query.rangeLocation
-                                      << " count " << c.query.rangeLength;
+        const LeaderboardPage page = LoadPage(service, c.query);
+        EXPECT_EQ(PlayersOf(page), c.players) << "scope " << c.query.timeScope << " from "
+                                              << c.query.rangeLocation << " count " << c.query.rangeLength;
         if (c.query.timeScope == 2 && c.query.rangeLocation == 1 && !page.scores.empty())
             EXPECT_EQ(page.scores[0].formattedValue, "400");
     }

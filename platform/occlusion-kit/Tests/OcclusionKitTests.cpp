@@ -72,6 +72,15 @@ struct Room
         EXPECT_EQ(VisibilityData::Load(baked.bytes.data(), baked.bytes.size(), data), LoadStatus::Loaded);
     }
 
+    // The walk from the camera, every gate open.
+    Visibility Walk(const QueryCamera& camera) const
+    {
+        Query query(*data, 102400);
+        Visibility visibility;
+        EXPECT_EQ(query.QueryVisibility(camera, kQueryFlagFrustum, visibility), kQueryOk);
+        return visibility;
+    }
+
     std::vector<int32_t> Visible(const QueryCamera& camera, const uint32_t* gates = nullptr) const
     {
         Query query(*data, 102400);
@@ -306,16 +315,11 @@ TEST(OcclusionKitTest, TheStoredFormsIndicesAndSizesAreCheckedAtTheirLimits)
 TEST(OcclusionKitTest, TheGridsFarFacesBoundTheCellsACameraOrABoxCanBeIn)
 {
     Room room(false);
-    Query query(*room.data, 102400);
-    Visibility visibility;
     // Within a voxel past the far wall and past the ceiling the camera has no cell.
     for (const QueryCamera& camera :
          {LookAlongZ(10, 2, 10.2f), LookAlongZ(10, 4.2f, 2), LookAlongZ(20.2f, 2, 2)})
-    {
-        ASSERT_EQ(query.QueryVisibility(camera, kQueryFlagFrustum, visibility), kQueryOk);
-        EXPECT_FALSE(visibility.HasStartCell()) << camera.position[0] << " " << camera.position[1];
-    }
-    ASSERT_EQ(query.QueryVisibility(LookAlongZ(10, 2, 0.5f), kQueryFlagFrustum, visibility), kQueryOk);
+        EXPECT_FALSE(room.Walk(camera).HasStartCell()) << camera.position[0] << " " << camera.position[1];
+    const Visibility visibility = room.Walk(LookAlongZ(10, 2, 0.5f));
     ASSERT_TRUE(visibility.HasStartCell());
     // A box reaching a little past the far wall is tested by the frustum alone.
     EXPECT_TRUE(visibility.IsBoxVisible(MakeBox(11, 1, 8, 12, 2, 10.2f)));
@@ -325,9 +329,7 @@ TEST(OcclusionKitTest, TheGridsFarFacesBoundTheCellsACameraOrABoxCanBeIn)
 TEST(OcclusionKitTest, ABoxInsideASolidRendererTakesTheCellsBesideIt)
 {
     Room room(false);
-    Query query(*room.data, 102400);
-    Visibility visibility;
-    ASSERT_EQ(query.QueryVisibility(LookAlongZ(10, 2, 0.5f), kQueryFlagFrustum, visibility), kQueryOk);
+    const Visibility visibility = room.Walk(LookAlongZ(10, 2, 0.5f));
     // Boxes in the corners of the crate behind the wall (0.5 voxels: the crate fills two
     // voxels along each axis): the free voxels beside the low corner and beside the high one
     // are of the hidden cell, while a box in the crate in front is seen from its own cell.
@@ -414,9 +416,7 @@ TEST(OcclusionKitTest, ARoomSeenThroughTwoDoorwaysShowsWhatIsBehindEach)
 TEST(OcclusionKitTest, ShadowsAreSweptAwayFromTheLightAndReceiversOutsideTheBoxesIgnored)
 {
     Room room(false);
-    Query query(*room.data, 102400);
-    Visibility visibility;
-    ASSERT_EQ(query.QueryVisibility(LookAlongZ(10, 2, 0.5f), kQueryFlagFrustum, visibility), kQueryOk);
+    const Visibility visibility = room.Walk(LookAlongZ(10, 2, 0.5f));
     // Light from above and +x: a box above and right of the visible front crate shades it, one
     // above and left of it shades nothing; receiver 2 is past the boxes given.
     const Box boxes[] = {MakeBox(11.2f, 3, 2.8f, 11.8f, 3.5f, 3.2f),
