@@ -290,6 +290,9 @@ TEST(AudioKitMix, PositionInPCMAndMilliseconds)
     unsigned pcm = 0;
     channel.GetPosition(&pcm, kTimeUnitPCM);
     EXPECT_EQ(24000u, pcm);
+    unsigned ms = 0;
+    ASSERT_EQ(kResultOk, channel.GetPosition(&ms, kTimeUnitMS));
+    EXPECT_EQ(500u, ms);
     EXPECT_EQ(kResultInvalidPosition, channel.SetPosition(48000, kTimeUnitPCM));
     channel.SetPaused(false);
     std::vector<float> out = system.Render(30000);
@@ -433,6 +436,17 @@ TEST(AudioKitMix, ChannelParameterChecks)
     Channel channel = system.Play(sound, true);
     EXPECT_EQ(kResultInvalidFloat, channel.SetVolume(NAN));
     EXPECT_EQ(kResultInvalidParam, channel.SetPriority(300));
+    EXPECT_EQ(kResultInvalidParam, channel.SetPriority(257));
+    EXPECT_EQ(kResultOk, channel.SetPriority(256));
+    EXPECT_EQ(kResultInvalidParam, channel.SetFrequency(-0.5f)) << "no backwards playback";
+    // A pan past either side is held at that side.
+    for (float pan : {2.0f, -3.0f})
+    {
+        ASSERT_EQ(kResultOk, channel.SetPan(pan));
+        float back = 0;
+        channel.GetPan(&back);
+        EXPECT_EQ(pan > 0 ? 1.0f : -1.0f, back);
+    }
     EXPECT_EQ(kResultInvalidParam, channel.Set3DMinMaxDistance(5, 1));
     EXPECT_EQ(kResultInvalidParam, channel.Set3DSpread(400));
     EXPECT_EQ(kResultInvalidParam, channel.Set3DPanLevel(1.5f));
@@ -481,4 +495,151 @@ TEST(AudioKitMix, SoundsWithMoreChannelsFoldToStereo)
     Sound* refused = nullptr;
     EXPECT_EQ(kResultFormat, system->CreateSound(reinterpret_cast<const char*>(tooWide.data()),
                                                  kModeOpenMemory, &info, &refused));
+}
+
+TEST(AudioKitMix, OddChannelCountsFoldEachSideToTheMeanOfItsChannels)
+{
+    struct Case
+    {
+        std::vector<float> frame;
+        float left, right;
+    };
+    const Case cases[] = {
+        {{0.1f, 0.5f, 0.3f}, 0.2f, 0.5f},             // 0 and 2 left, 1 right
+        {{0.1f, 0.2f, 0.3f, 0.4f, 0.8f}, 0.4f, 0.3f}, // 0, 2 and 4 left, 1 and 3 right
+        {{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f}, 0.4f, 0.4f},
+    };
+    for (const Case& c : cases)
+    {
+        const int channels = int(c.frame.size());
+        SCOPED_TRACE(channels);
+        ManualSystem system;
+        std::vector<float> pcm;
+        for (int f = 0; f < 1000; ++f)
+            pcm.insert(pcm.end(), c.frame.begin(), c.frame.end());
+        Sound* sound = system.MemorySound(Encode(pcm, 48000, channels, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+        ASSERT_NE(nullptr, sound);
+        system.Play(sound);
+        const std::vector<float> out = system.Render(1024);
+        EXPECT_NEAR(c.left, out[200], 1e-5f);
+        EXPECT_NEAR(c.right, out[201], 1e-5f);
+    }
+}
+
+TEST(AudioKitMix, AnEmptySoundPlayedLoopingEndsAtOnce)
+{
+    // Held in memory, or streamed.
+    for (uint32_t mode : {uint32_t(kModeLoopNormal), uint32_t(kModeLoopNormal | kModeCreateStream)})
+    {
+        SCOPED_TRACE(mode);
+        ManualSystem system;
+        Sound* sound = system.MemorySound(Encode({}, 48000, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT), mode);
+        ASSERT_NE(nullptr, sound);
+        unsigned length = 1;
+        ASSERT_EQ(kResultOk, sound->GetLength(&length, kTimeUnitPCM));
+        EXPECT_EQ(0u, length);
+        Channel channel = system.Play(sound);
+        EXPECT_EQ(0.0f, Peak(system.Render(2048), 0));
+        bool playing = true;
+        EXPECT_EQ(kResultInvalidHandle, channel.IsPlaying(&playing));
+    }
+}
+
+TEST(AudioKitMix, AZeroRateIsSilentAndHoldsThePosition)
+{
+    ManualSystem system;
+    Sound* sound = system.MemorySound(SineWav(48000, 1, 48000, 0, 0.25f)); // constant level
+    Channel channel = system.Play(sound);
+    system.Render(1024);
+    ASSERT_EQ(kResultOk, channel.SetFrequency(0));
+    unsigned before = 0, after = 0;
+    channel.GetPosition(&before, kTimeUnitPCM);
+    EXPECT_EQ(0.0f, Peak(system.Render(4096), 0));
+    channel.GetPosition(&after, kTimeUnitPCM);
+    EXPECT_EQ(before, after);
+    ASSERT_EQ(kResultOk, channel.SetFrequency(48000));
+    EXPECT_NEAR(0.25f, Peak(system.Render(1024), 0, 100), 1e-3f);
+}
+
+TEST(AudioKitMix, ASoundEndingOnABlocksLastFrameEndsItsChannelWithThatBlock)
+{
+    ManualSystem system;
+    Sound* sound = system.MemorySound(SineWav(48000, 1, 1024, 0, 0.25f));
+    Channel channel = system.Play(sound);
+    const std::vector<float> out = system.Render(1024);
+    EXPECT_EQ(1023, LastAbove(out, 0, 0.1f));
+    bool playing = true;
+    EXPECT_EQ(kResultInvalidHandle, channel.IsPlaying(&playing));
+}
+
+TEST(AudioKitMix, ChannelsStoppedInTheSameBlockEachFadeOutWhole)
+{
+    // A long constant-level sound, then one 10 frames from its end, stopped one after the other:
+    // the first one's fade runs its whole length whatever the second one leaves to fade.
+    ManualSystem system;
+    Sound* longSound = system.MemorySound(SineWav(48000, 1, 48000, 0, 0.25f));
+    Sound* shortSound = system.MemorySound(SineWav(48000, 1, 1034, 0, 0.25f));
+    Channel first = system.Play(longSound), second = system.Play(shortSound);
+    system.Render(1024);
+    ASSERT_EQ(kResultOk, first.Stop());
+    ASSERT_EQ(kResultOk, second.Stop());
+    const std::vector<float> after = system.Render(1024);
+    EXPECT_NEAR(0.25f * (1 - 40.0f / kDeclickFrames), after[39 * 2], 1e-3f);
+    EXPECT_EQ(0.0f, Peak(after, 0, kDeclickFrames));
+}
+
+TEST(AudioKitMix, AFadeOutGoesOnAcrossBlocksShorterThanIt)
+{
+    ManualSystem system;
+    Sound* sound = system.MemorySound(SineWav(48000, 1, 48000, 0, 0.25f)); // constant level
+    Channel channel = system.Play(sound);
+    system.Render(1024);
+    ASSERT_EQ(kResultOk, channel.Stop());
+    const std::vector<float> first = system.Render(16), rest = system.Render(kDeclickFrames);
+    EXPECT_NEAR(0.25f * (1 - 16.0f / kDeclickFrames), first[15 * 2], 1e-3f);
+    EXPECT_NEAR(0.25f * (1 - 17.0f / kDeclickFrames), rest[0], 1e-3f);
+    EXPECT_EQ(0.0f, Peak(rest, 0, kDeclickFrames - 16));
+}
+
+TEST(AudioKitMix, APlayingChannelSetToANewPositionPlaysFromThereAtOnce)
+{
+    // A quarter level for half a second, then three quarters.
+    ManualSystem system;
+    std::vector<float> frames(48000, 0.25f);
+    std::fill(frames.begin() + 24000, frames.end(), 0.75f);
+    Sound* sound = system.MemorySound(Encode(frames, 48000, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+    ASSERT_NE(nullptr, sound);
+    Channel channel = system.Play(sound);
+    EXPECT_NEAR(0.25f, system.Render(1024)[1023 * 2], 1e-5f);
+    ASSERT_EQ(kResultOk, channel.SetPosition(30000, kTimeUnitPCM));
+    const std::vector<float> after = system.Render(1024);
+    EXPECT_NEAR(0.75f, after[0], 1e-5f);
+    EXPECT_NEAR(0.75f, Peak(after, 0), 1e-5f);
+}
+
+TEST(AudioKitMix, AStreamSetToLoopWhilePlayingLoops)
+{
+    ManualSystem system;
+    Sound* stream = system.MemorySound(SineWav(48000, 1, 1000, 0, 0.5f), kModeCreateStream);
+    ASSERT_NE(nullptr, stream);
+    Channel channel = system.Play(stream);
+    ASSERT_EQ(kResultOk, channel.SetMode(kModeLoopNormal));
+    EXPECT_EQ(4999, LastAbove(system.Render(5000), 0, 0.1f));
+}
+
+TEST(AudioKitMix, ANonFiniteVelocityIsRefusedAndChangesNothing)
+{
+    ManualSystem system;
+    Sound* sound = system.MemorySound(SineWav(48000, 1, 4800, 0, 0.5f), kMode3D);
+    Channel channel = system.Play(sound, true);
+    const Vector moving{1, 2, 3};
+    ASSERT_EQ(kResultOk, channel.Set3DAttributes(nullptr, &moving));
+    for (float bad : {NAN, INFINITY})
+    {
+        const Vector velocity{0, bad, 0};
+        EXPECT_EQ(kResultInvalidFloat, channel.Set3DAttributes(nullptr, &velocity));
+        Vector back{};
+        channel.Get3DAttributes(nullptr, &back);
+        EXPECT_EQ(2.0f, back.y);
+    }
 }

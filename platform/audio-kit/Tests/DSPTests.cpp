@@ -68,6 +68,18 @@ TEST(AudioKitDSP, LowPassLowersHighFrequenciesAndHighPassLowFrequencies)
     EXPECT_NEAR(Rms(ThroughGroup(system, high, lowPass, 16000), 0, 4000), dryHigh, 1e-4f);
 }
 
+TEST(AudioKitDSP, ACutoffAboveTheMixersNyquistFrequencyPassesTheSignal)
+{
+    ManualSystem system(kSpeakerModeStereo, 8000);
+    Sound* low = system.MemorySound(SineWav(8000, 1, 8000, 200, 0.5f));
+    DSP* lowPass = nullptr;
+    ASSERT_EQ(kResultOk, system->CreateDSPByType(kDSPTypeLowPass, &lowPass));
+    ASSERT_EQ(kResultOk, lowPass->SetParameter(kLowPassCutoff, 22000));
+    const float dry = Rms(ThroughGroup(system, low, nullptr, 4000), 0, 1000);
+    const float filtered = Rms(ThroughGroup(system, low, lowPass, 4000), 0, 1000);
+    EXPECT_NEAR(filtered, dry, dry * 0.05f);
+}
+
 TEST(AudioKitDSP, ParametersByIndexWithRanges)
 {
     ManualSystem system;
@@ -148,6 +160,60 @@ TEST(AudioKitDSP, EchoDistortionChorusAndReverbShapeTheSignal)
     EXPECT_EQ(0.0f, Rms(plain, 0, 4800, 14400));
 }
 
+TEST(AudioKitDSP, AReverbsHighFrequencyRoomLevelDarkensItsTail)
+{
+    ManualSystem system;
+    Sound* high = system.MemorySound(SineWav(48000, 1, 4800, 10000, 0.3f));
+    auto tail = [&](float roomHF)
+    {
+        DSP* reverb = nullptr;
+        EXPECT_EQ(kResultOk, system->CreateDSPByType(kDSPTypeReverb, &reverb));
+        reverb->SetParameter(kReverbRoom, 0);
+        reverb->SetParameter(kReverbDecayTime, 2);
+        reverb->SetParameter(kReverbRoomHF, roomHF);
+        const float level = Rms(ThroughGroup(system, high, reverb, 24000), 0, 9600, 24000);
+        reverb->Release();
+        return level;
+    };
+    const float bright = tail(0), dark = tail(-2000);
+    EXPECT_GT(bright, 1e-3f);
+    EXPECT_LT(dark, bright * 0.3f);
+}
+
+TEST(AudioKitDSP, FullDistortionStaysFiniteAndAReverbsDryLevelScalesTheDrySignal)
+{
+    ManualSystem system;
+    Sound* sine = system.MemorySound(SineWav(48000, 1, 48000, 440, 0.3f));
+    DSP* distortion = nullptr;
+    ASSERT_EQ(kResultOk, system->CreateDSPByType(kDSPTypeDistortion, &distortion));
+    ASSERT_EQ(kResultOk, distortion->SetParameter(kDistortionLevel, 1));
+    const std::vector<float> driven = ThroughGroup(system, sine, distortion, 4096);
+    EXPECT_TRUE(std::isfinite(Rms(driven, 0)));
+    EXPECT_GT(Peak(driven, 0), 0.6f);
+    EXPECT_LE(Peak(driven, 0), 1.0f);
+
+    // A reverb with no room and the dry level at -6 dB: the impulse at half its level.
+    Sound* impulse = Impulse(system);
+    DSP* reverb = nullptr;
+    ASSERT_EQ(kResultOk, system->CreateDSPByType(kDSPTypeReverb, &reverb));
+    ASSERT_EQ(kResultOk, reverb->SetParameter(kReverbRoom, -10000));
+    ASSERT_EQ(kResultOk, reverb->SetParameter(kReverbDryLevel, -602));
+    EXPECT_NEAR(0.45f, ThroughGroup(system, impulse, reverb, 1024)[0], 1e-3f);
+}
+
+TEST(AudioKitDSP, AChorusAtItsShortestDelayAndFullDepthStaysInItsLine)
+{
+    ManualSystem system;
+    Sound* sine = system.MemorySound(SineWav(48000, 1, 48000, 440, 0.3f));
+    DSP* chorus = nullptr;
+    ASSERT_EQ(kResultOk, system->CreateDSPByType(kDSPTypeChorus, &chorus));
+    ASSERT_EQ(kResultOk, chorus->SetParameter(kChorusDelay, 0.1f));
+    ASSERT_EQ(kResultOk, chorus->SetParameter(kChorusDepth, 1));
+    const std::vector<float> out = ThroughGroup(system, sine, chorus, 24000);
+    EXPECT_TRUE(std::isfinite(Peak(out, 0)));
+    EXPECT_GT(Peak(out, 0), 0.1f);
+}
+
 namespace
 {
 struct Gain
@@ -219,6 +285,7 @@ TEST(AudioKitDSP, UserUnitsFilterAChainOrPlayOnAChannel)
     system->CreateDSP(&description, &generator);
     Channel played;
     ASSERT_EQ(kResultOk, system->PlayDSP(kChannelFree, generator, true, &played));
+    EXPECT_EQ(kResultDSPConnection, group->AddDSP(generator)) << "a unit playing on a channel is in no chain";
     group->Release();
     system.Render(256);
     played.SetPaused(false);
@@ -297,6 +364,30 @@ TEST(AudioKitDSP, ZoneReverbBlendsByListenerDistanceAndHonoursChannelSends)
     zone->GetProperties(&back);
     EXPECT_EQ(0, std::memcmp(&hall, &back, sizeof hall));
     EXPECT_EQ(kResultOk, zone->Release());
+}
+
+TEST(AudioKitDSP, OverlappingZonesOfOneSettingSoundAsOneZone)
+{
+    auto tail = [](int zones)
+    {
+        ManualSystem system;
+        for (int i = 0; i < zones; ++i)
+        {
+            Reverb3D* zone = nullptr;
+            EXPECT_EQ(kResultOk, system->CreateReverb(&zone));
+            ReverbProperties hall = Hall();
+            zone->SetProperties(&hall);
+            Vector centre{float(i), 0, 0};
+            zone->Set3DAttributes(&centre, 10, 20);
+        }
+        system.Play(Impulse(system));
+        std::vector<float> out = system.Render(24000);
+        return Rms(out, 0, 4800, 24000);
+    };
+    const float one = tail(1);
+    ASSERT_GT(one, 1e-3f);
+    EXPECT_NEAR(one, tail(2), one * 1e-4f);
+    EXPECT_NEAR(one, tail(3), one * 1e-4f);
 }
 
 // The listener stands in a zone while a tone plays; the zone is turned off, or released (a

@@ -356,7 +356,16 @@ TEST(AudioKitSound, RawPCMNeedsItsFormatInTheCreationInfo)
     std::vector<float> out = system.Render(4096);
     EXPECT_NEAR(0.25f, out[200], 1e-4f);
     EXPECT_EQ(1999, LastAbove(out, 0, 0.1f));
-    info.numchannels = 0;
+    // No channels, more than the kit mixes, or a format past the PCM ones.
+    for (int channels : {0, 9})
+    {
+        info.numchannels = channels;
+        EXPECT_EQ(kResultInvalidParam, system->CreateSound(reinterpret_cast<const char*>(pcm.data()),
+                                                           kModeOpenMemory | kModeOpenRaw, &info, &sound))
+            << channels;
+    }
+    info.numchannels = 1;
+    info.format = SoundFormat(int(kSoundFormatPCMFloat) + 1);
     EXPECT_EQ(kResultInvalidParam, system->CreateSound(reinterpret_cast<const char*>(pcm.data()),
                                                        kModeOpenMemory | kModeOpenRaw, &info, &sound));
 }
@@ -417,6 +426,13 @@ Result UserSeek(void* handle, unsigned position, void*)
         return kResultFileCouldNotSeek;
     h->position = position;
     return kResultOk;
+}
+// A read callback that claims 100 bytes more than it read.
+Result OverReportingRead(void* handle, void* buffer, unsigned size, unsigned* read, void* userData)
+{
+    const Result r = UserRead(handle, buffer, size, read, userData);
+    *read += 100;
+    return r;
 }
 CreateSoundInfo UserInfo()
 {
@@ -562,4 +578,65 @@ TEST(AudioKitSound, MemoryInPlaceReadsTheCallersBytesWhileACopyDoesNot)
     fromCopy.Stop();
     system.Play(point);
     EXPECT_EQ(0.0f, Peak(system.Render(2048), 0));
+}
+
+TEST(AudioKitSound, LengthsInFramesMillisecondsAndPCMBytes)
+{
+    ManualSystem system;
+    // 16-bit stereo at 44.1 kHz for a tenth of a second.
+    Sound* sound = system.MemorySound(Pcm16Wav(Tone(44100, 2, 4410, 440, 0.5f), 44100, 2));
+    ASSERT_NE(nullptr, sound);
+    struct Case
+    {
+        TimeUnit unit;
+        unsigned length;
+    };
+    for (const Case& c :
+         {Case{kTimeUnitPCM, 4410}, Case{kTimeUnitMS, 100}, Case{kTimeUnitPCMBytes, 4410 * 2 * 2}})
+    {
+        unsigned length = 0;
+        ASSERT_EQ(kResultOk, sound->GetLength(&length, c.unit));
+        EXPECT_EQ(c.length, length) << int(c.unit);
+    }
+}
+
+TEST(AudioKitSound, AReadCallbackClaimingMoreThanItWasAskedForIsHeldToWhatItWasAsked)
+{
+    ManualSystem system;
+    Download download;
+    download.bytes = SineWav(48000, 1, 9600, 0, 0.5f);
+    download.available = download.bytes.size();
+    CreateSoundInfo info = UserInfo();
+    info.userread = OverReportingRead;
+    const char* name = reinterpret_cast<const char*>(&download);
+    for (uint32_t mode : {uint32_t(kModeCreateSample), uint32_t(kModeCreateStream)})
+    {
+        SCOPED_TRACE(mode);
+        Sound* sound = nullptr;
+        ASSERT_EQ(kResultOk, system->CreateSound(name, kModeOpenUser | mode, &info, &sound));
+        unsigned length = 0;
+        sound->GetLength(&length, kTimeUnitPCM);
+        EXPECT_EQ(9600u, length);
+        system.Play(sound);
+        const std::vector<float> out = system.Render(12000);
+        EXPECT_NEAR(0.5f, Peak(out, 0), 1e-3f);
+        EXPECT_EQ(9599, LastAbove(out, 0, 0.1f));
+        sound->Release();
+    }
+}
+
+TEST(AudioKitSound, AMemorySoundWithAnOffsetPastItsBytesIsRefused)
+{
+    ManualSystem system;
+    const std::vector<uint8_t> wav = SineWav(48000, 1, 4800, 0, 0.5f);
+    for (unsigned offset : {unsigned(wav.size()), unsigned(wav.size()) + 1, 1u << 30})
+    {
+        CreateSoundInfo info = MakeInfo();
+        info.length = unsigned(wav.size());
+        info.fileoffset = offset;
+        Sound* sound = nullptr;
+        EXPECT_NE(kResultOk, system->CreateSound(reinterpret_cast<const char*>(wav.data()), kModeOpenMemory,
+                                                 &info, &sound))
+            << offset;
+    }
 }

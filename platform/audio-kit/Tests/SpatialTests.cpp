@@ -1,7 +1,9 @@
 #include "testing/audio-kit/AudioKitTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
+#include <cmath>
 #include <functional>
 
 using namespace AudioKit;
@@ -51,7 +53,16 @@ TEST(AudioKitSpatial, RolloffLowersTheLevelWithDistance)
     EXPECT_NEAR(0.05f, far, 1e-4f);
     EXPECT_NEAR(0.05f, beyondMax, 1e-4f) << "attenuation stops at the maximum distance";
     EXPECT_NEAR(0.5f, s.Play({0, 0, 0.5f})[200], 1e-4f) << "inside the minimum distance: full level";
+    // No minimum distance: full level only at the listener, silent anywhere else.
+    EXPECT_NEAR(0.5f, s.Play({0, 0, 0}, 0, 10)[200], 1e-4f);
+    EXPECT_EQ(0.0f, s.Play({0, 0, 4}, 0, 10)[200]);
     // A larger rolloff scale falls off faster.
+    // A distance factor of 0 (no speed of sound) or below is refused and changes nothing.
+    for (float factor : {0.0f, -1.0f})
+        EXPECT_EQ(kResultInvalidParam, s.system->Set3DSettings(1, factor, 2)) << factor;
+    float distanceFactor = 0;
+    s.system->Get3DSettings(nullptr, &distanceFactor, nullptr);
+    EXPECT_EQ(1.0f, distanceFactor);
     s.system->Set3DSettings(1, 1, 2);
     EXPECT_NEAR(0.5f / 7.0f, s.Play({0, 0, 4})[200], 1e-4f);
 }
@@ -89,6 +100,31 @@ TEST(AudioKitSpatial, CustomRolloffCallbackGainMultipliesTheVolume)
     EXPECT_NEAR(0.5f * 0.8f * 0.25f, level, 1e-4f);
 }
 
+namespace
+{
+float g_Gain = 0;
+float FixedRolloff(Channel, float)
+{
+    return g_Gain;
+}
+} // namespace
+
+TEST(AudioKitSpatial, ACustomRolloffGainOutsideZeroToOneIsHeldThere)
+{
+    Spatial s(kMode3DCustomRolloff);
+    ASSERT_EQ(kResultOk, s.system->Set3DRolloffCallback(FixedRolloff));
+    struct Case
+    {
+        float gain, level;
+    };
+    for (const Case& c : {Case{2.0f, 0.5f}, Case{0.5f, 0.25f}, Case{-1.0f, 0.0f}, Case{NAN, 0.0f}})
+    {
+        g_Gain = c.gain;
+        const std::vector<float> out = s.Play({0, 0, 4});
+        EXPECT_NEAR(c.level, std::max(out[200], out[201]), 1e-4f) << c.gain;
+    }
+}
+
 TEST(AudioKitSpatial, PanFollowsTheListenerOrientationAndPanLevel)
 {
     Spatial s;
@@ -110,6 +146,26 @@ TEST(AudioKitSpatial, PanFollowsTheListenerOrientationAndPanLevel)
     std::vector<float> flat = s.Play({10, 0, 0}, 5, 100, nullptr, [](Channel& c) { c.Set3DPanLevel(0); });
     EXPECT_NEAR(0.25f, flat[200], 1e-4f);
     EXPECT_NEAR(0.25f, flat[201], 1e-4f);
+    // Half pan level: half the 2D pan (full left) with half the 3D one (ahead, behind the turned
+    // listener).
+    std::vector<float> half = s.Play({0, 0, 5}, 5, 100, nullptr,
+                                     [](Channel& c)
+                                     {
+                                         c.SetPan(-1);
+                                         c.Set3DPanLevel(0.5f);
+                                     });
+    EXPECT_NEAR(0.5f, half[200], 1e-4f);
+    EXPECT_NEAR(0.25f, half[201], 1e-4f);
+    // A direct level above 0 mB does not raise the dry signal.
+    std::vector<float> direct = s.Play({0, 0, 5}, 5, 100, nullptr,
+                                       [](Channel& c)
+                                       {
+                                           ReverbChannelProperties properties;
+                                           properties.Direct = 1000;
+                                           c.SetReverbProperties(&properties);
+                                       });
+    EXPECT_NEAR(0.5f, direct[200], 1e-4f);
+    EXPECT_NEAR(0.5f, direct[201], 1e-4f);
     EXPECT_EQ(kResultInvalidParam, s.system->Set3DListenerAttributes(1, nullptr, nullptr, nullptr, nullptr));
 }
 
@@ -170,6 +226,8 @@ TEST(AudioKitSpatial, ConeAttenuatesBehindTheSource)
     // 67.5 degrees off axis is a 135-degree cone, halfway from the inner to the outer edge: the
     // volume is halfway from 1 to 0.2.
     EXPECT_NEAR(0.3f, level({0.9238795f, 0, -0.3826834f}), 1e-3f) << "between the edges";
+    // 56.25 degrees off axis, a quarter of the way from the inner edge to the outer one.
+    EXPECT_NEAR(0.4f, level({0.8314696f, 0, -0.5555702f}), 1e-3f) << "nearer the inner edge";
 }
 
 // The same 3D and panned levels at every mix rate; a mono device, which has no sides, plays a
@@ -211,4 +269,16 @@ TEST(AudioKitSpatial, LevelsHoldAtEveryRateAndMonoIgnoresTheSides)
                 EXPECT_NEAR(0.5f, level(flat, {}, -1, 0), 1e-3f) << "panned left";
             }
         }
+}
+
+TEST(AudioKitSpatial, AMonoDeviceTakesTheMeanOfAStereoSoundsSides)
+{
+    ManualSystem system(kSpeakerModeMono);
+    std::vector<float> frames;
+    for (int f = 0; f < 1000; ++f)
+        frames.insert(frames.end(), {0.2f, 0.6f});
+    Sound* sound = system.MemorySound(Encode(frames, 48000, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+    ASSERT_NE(nullptr, sound);
+    system.Play(sound);
+    EXPECT_NEAR(0.4f, system.Render(1024)[200], 1e-5f);
 }

@@ -68,6 +68,21 @@ protected:
         ASSERT_TRUE(service.GetLocalPlayer().authenticated);
     }
     static std::string Describe(const Error* error) { return error ? error->localizedDescription : "ok"; }
+    // The page that answers the query, and its players best first.
+    static LeaderboardPage LoadPage(Service& service, const LeaderboardQuery& query)
+    {
+        LeaderboardPage page;
+        service.LoadScores(query, [&](LeaderboardPage p, const Error*) { page = std::move(p); });
+        service.WaitUntilIdle();
+        return page;
+    }
+    static std::vector<std::string> PlayersOf(const LeaderboardPage& page)
+    {
+        std::vector<std::string> players;
+        for (const Score& s : page.scores)
+            players.push_back(s.playerID);
+        return players;
+    }
 
     std::unique_ptr<Service> m_Service;
 };
@@ -242,12 +257,8 @@ TEST_F(GameCenterServiceTest, LeaderboardPagesRankTheBestScoresByScopeAndRange)
     };
     for (const Case& c : cases)
     {
-        LeaderboardPage page;
-        service.LoadScores(c.query, [&](LeaderboardPage p, const Error*) { page = std::move(p); });
-        service.WaitUntilIdle();
-        std::vector<std::string> players;
-        for (const Score& s : page.scores)
-            players.push_back(s.playerID);
+        const LeaderboardPage page = LoadPage(service, c.query);
+        const std::vector<std::string> players = PlayersOf(page);
         const std::string what = c.query.category + " scope " + std::to_string(c.query.timeScope) + "/" +
                                  std::to_string(c.query.playerScope);
         EXPECT_EQ(players, c.players) << what;
@@ -264,6 +275,54 @@ TEST_F(GameCenterServiceTest, LeaderboardPagesRankTheBestScoresByScopeAndRange)
     EXPECT_EQ(all.scores[0].formattedValue, "900 points");
     EXPECT_EQ(all.scores[2].formattedValue, "400");
     EXPECT_EQ(all.scores[2].value, 400);
+}
+
+TEST_F(GameCenterServiceTest, TimeScopesRangesAndTiesAtTheirEdges)
+{
+    Service& service = Start();
+    const int64_t now = int64_t(std::time(nullptr));
+    service.AddScore(MakeScore("high", 100, "", "G:2", now - 3600));      // an hour ago
+    service.AddScore(MakeScore("high", 200, "", "G:3", now - 36 * 3600)); // a day and a half
+    service.AddScore(MakeScore("high", 300, "", "G:4", now - 6 * 86400)); // six days
+    service.AddScore(MakeScore("high", 400, "", "G:5", now - 8 * 86400)); // eight days
+    service.AddScore(MakeScore("high", 400, "tie", "G:5", now));          // a tie does not beat it
+    SignIn(service);
+    struct Case
+    {
+        LeaderboardQuery query;
+        std::vector<std::string> players;
+    };
+    const Case cases[] = {
+        {Query("high", 0), {"G:2"}},
+        {Query("high", 1), {"G:4", "G:3", "G:2"}},
+        {Query("high", 2), {"G:5", "G:4", "G:3", "G:2"}},
+        // A range from rank 0 or below starts at rank 1 and holds as many ranks.
+        {Query("high", 2, 0, 0, 2), {"G:5", "G:4"}},
+        {Query("high", 2, 0, -3, 1), {"G:5"}},
+        {Query("high", 2, 0, 4, 5), {"G:2"}},
+        {Query("high", 2, 0, 1, 0), {}},
+    };
+    for (const Case& c : cases)
+    {
+        const LeaderboardPage page = LoadPage(service, c.query);
+        EXPECT_EQ(PlayersOf(page), c.players) << "scope " << c.query.timeScope << " from "
+                                              << c.query.rangeLocation << " count " << c.query.rangeLength;
+        if (c.query.timeScope == 2 && c.query.rangeLocation == 1 && !page.scores.empty())
+            EXPECT_EQ(page.scores[0].formattedValue, "400");
+    }
+}
+
+TEST_F(GameCenterServiceTest, AViewShownWithoutAFinishHandlerIsFinishedQuietly)
+{
+    Service& service = Start();
+    service.PresentView({"achievements", "", 2}, nullptr);
+    service.FinishView();
+    EXPECT_FALSE(service.GetPresentedView());
+    // The service still answers afterwards.
+    std::string answer;
+    service.Authenticate([&](const Error* e) { answer = Describe(e); });
+    service.WaitUntilIdle();
+    EXPECT_EQ(answer, "ok");
 }
 
 TEST_F(GameCenterServiceTest, AViewStaysUntilFinishedAndThenTellsWhoShowedIt)

@@ -72,6 +72,15 @@ struct Room
         EXPECT_EQ(VisibilityData::Load(baked.bytes.data(), baked.bytes.size(), data), LoadStatus::Loaded);
     }
 
+    // The walk from the camera, every gate open.
+    Visibility Walk(const QueryCamera& camera) const
+    {
+        Query query(*data, 102400);
+        Visibility visibility;
+        EXPECT_EQ(query.QueryVisibility(camera, kQueryFlagFrustum, visibility), kQueryOk);
+        return visibility;
+    }
+
     std::vector<int32_t> Visible(const QueryCamera& camera, const uint32_t* gates = nullptr) const
     {
         Query query(*data, 102400);
@@ -200,4 +209,262 @@ TEST(OcclusionKitTest, BakingRefusesWhatIsNotASpace)
     BakeInput notANumber;
     notANumber.objects = {{MakeBox(0, 0, 0, NAN, 1, 1), 0}};
     EXPECT_NE(Bake(notANumber).error, "");
+}
+
+namespace
+{
+// A hand-written stored form of a 2 x 1 x 1 grid: voxel 0 in cell 0, voxel 1 a gate into it,
+// one object in cell 0; each field can be set to a value at or past its limit.
+struct StoredForm
+{
+    uint32_t size[3] = {2, 1, 1};
+    uint32_t cellCount = 1;
+    uint32_t gateCell = 0;
+    uint32_t objectCell = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> runs = {{1, 1}, {1, kGateVoxel}};
+
+    std::vector<uint8_t> Bytes() const
+    {
+        std::vector<uint8_t> out = {'Z', 'O', 'C', 'D'};
+        const auto put = [&out](auto value)
+        {
+            const auto* p = reinterpret_cast<const uint8_t*>(&value);
+            out.insert(out.end(), p, p + sizeof(value));
+        };
+        const auto putBox = [&put]
+        {
+            for (int i = 0; i < 3; ++i)
+                put(0.0f);
+            for (int i = 0; i < 3; ++i)
+                put(1.0f);
+        };
+        put(uint32_t(1));
+        for (int i = 0; i < 3; ++i)
+            put(0.0f);
+        put(1.0f);
+        for (uint32_t v : size)
+            put(v);
+        put(cellCount);
+        put(uint32_t(1));
+        put(int32_t(0)), putBox(), put(uint32_t(1)), put(gateCell);
+        put(uint32_t(1));
+        put(int32_t(0)), putBox(), put(uint32_t(1)), put(objectCell);
+        put(uint32_t(runs.size()));
+        for (const auto& [length, value] : runs)
+            put(length), put(value);
+        return out;
+    }
+};
+} // namespace
+
+TEST(OcclusionKitTest, TheStoredFormsIndicesAndSizesAreCheckedAtTheirLimits)
+{
+    struct Case
+    {
+        const char* what;
+        StoredForm form;
+        LoadStatus expected;
+    };
+    const auto with = [](auto change)
+    {
+        StoredForm form;
+        change(form);
+        return form;
+    };
+    const Case cases[] = {
+        {"as written", StoredForm{}, LoadStatus::Loaded},
+        {"a gate's cell is the cell count", with([](StoredForm& f) { f.gateCell = 1; }), LoadStatus::Invalid},
+        {"an object's cell is the cell count", with([](StoredForm& f) { f.objectCell = 1; }),
+         LoadStatus::Invalid},
+        {"as many cells as voxels", with([](StoredForm& f) { f.cellCount = 2; }), LoadStatus::Loaded},
+        {"more cells than voxels", with([](StoredForm& f) { f.cellCount = 3; }), LoadStatus::Invalid},
+        {"a voxel of the last cell", with([](StoredForm& f) { f.cellCount = 2, f.runs[0].second = 2; }),
+         LoadStatus::Loaded},
+        {"a voxel past the last cell", with([](StoredForm& f) { f.runs[0].second = 2; }),
+         LoadStatus::Invalid},
+        {"a voxel of the gate count", with([](StoredForm& f) { f.runs[1].second = kGateVoxel | 1; }),
+         LoadStatus::Invalid},
+        {"a run past the grid",
+         with(
+             [](StoredForm& f) {
+                 f.runs = {{1, 1}, {2, kGateVoxel}};
+             }),
+         LoadStatus::Invalid},
+        {"a side of 4096 voxels",
+         with(
+             [](StoredForm& f) {
+                 f.size[0] = 4096, f.runs = {{4095, 1}, {1, kGateVoxel}};
+             }),
+         LoadStatus::Loaded},
+        {"a side of 4097 voxels",
+         with(
+             [](StoredForm& f) {
+                 f.size[0] = 4097, f.runs = {{4096, 1}, {1, kGateVoxel}};
+             }),
+         LoadStatus::Invalid},
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<uint8_t> bytes = c.form.Bytes();
+        std::unique_ptr<VisibilityData> data;
+        EXPECT_EQ(VisibilityData::Load(bytes.data(), bytes.size(), data), c.expected) << c.what;
+        EXPECT_EQ(data != nullptr, c.expected == LoadStatus::Loaded) << c.what;
+    }
+}
+
+TEST(OcclusionKitTest, TheGridsFarFacesBoundTheCellsACameraOrABoxCanBeIn)
+{
+    Room room(false);
+    // Within a voxel past the far wall and past the ceiling the camera has no cell.
+    for (const QueryCamera& camera :
+         {LookAlongZ(10, 2, 10.2f), LookAlongZ(10, 4.2f, 2), LookAlongZ(20.2f, 2, 2)})
+        EXPECT_FALSE(room.Walk(camera).HasStartCell()) << camera.position[0] << " " << camera.position[1];
+    const Visibility visibility = room.Walk(LookAlongZ(10, 2, 0.5f));
+    ASSERT_TRUE(visibility.HasStartCell());
+    // A box reaching a little past the far wall is tested by the frustum alone.
+    EXPECT_TRUE(visibility.IsBoxVisible(MakeBox(11, 1, 8, 12, 2, 10.2f)));
+    EXPECT_FALSE(visibility.IsBoxVisible(MakeBox(11, 1, 8, 12, 2, 9.8f)));
+}
+
+TEST(OcclusionKitTest, ABoxInsideASolidRendererTakesTheCellsBesideIt)
+{
+    Room room(false);
+    const Visibility visibility = room.Walk(LookAlongZ(10, 2, 0.5f));
+    // Boxes in the corners of the crate behind the wall (0.5 voxels: the crate fills two
+    // voxels along each axis): the free voxels beside the low corner and beside the high one
+    // are of the hidden cell, while a box in the crate in front is seen from its own cell.
+    EXPECT_FALSE(visibility.IsBoxVisible(MakeBox(9.55f, 0.1f, 8.05f, 9.7f, 0.2f, 8.2f)));
+    EXPECT_FALSE(visibility.IsBoxVisible(MakeBox(10.3f, 0.8f, 8.8f, 10.45f, 0.9f, 8.95f)));
+    EXPECT_TRUE(visibility.IsBoxVisible(MakeBox(10.3f, 0.8f, 3.3f, 10.45f, 0.9f, 3.45f)));
+}
+
+TEST(OcclusionKitTest, PlanesBeyondTheFrustumCullObjectsAndStopTheWalk)
+{
+    Room room(true);
+    Query query(*room.data, 102400);
+    Visibility visibility;
+    struct Case
+    {
+        const char* what;
+        float plane[4];
+        Users visible;
+        bool boxBehindDoor;
+    };
+    const Case cases[] = {
+        {"keeping z >= 4", {0, 0, 1, -4}, Users{Room::kBehind, 3, 4, 5}, true},
+        {"keeping z <= 4.9", {0, 0, -1, 4.9f}, Users{Room::kFront}, false},
+        {"keeping x >= 9.8", {1, 0, 0, -9.8f}, Users{Room::kFront, Room::kBehind, 4, 5}, true},
+        {"keeping x <= 10.2", {-1, 0, 0, 10.2f}, Users{Room::kFront, Room::kBehind, 3, 5}, true},
+    };
+    for (const Case& c : cases)
+    {
+        QueryCamera camera = LookAlongZ(10, 2, 0.5f);
+        // Planes keeping everything in the first slots, so the last of the four is the one tested.
+        for (int i = 0; i < 3; ++i)
+        {
+            camera.extraPlanes[i][1] = 1.0f;
+            camera.extraPlanes[i][3] = 1.0f;
+        }
+        std::memcpy(camera.extraPlanes[3], c.plane, sizeof(c.plane));
+        camera.extraPlaneCount = 4;
+        ASSERT_EQ(query.QueryVisibility(camera, kQueryFlagFrustum, visibility), kQueryOk) << c.what;
+        Users users;
+        for (int32_t object : visibility.GetVisibleObjects())
+            users.push_back(room.data->GetObjectUserIndex(object));
+        EXPECT_EQ(users, c.visible) << c.what;
+        // A box not baked is tested against the cells the walk reached.
+        EXPECT_EQ(visibility.IsBoxVisible(MakeBox(9.6f, 1, 7, 10.4f, 2, 8)), c.boxBehindDoor) << c.what;
+    }
+}
+
+TEST(OcclusionKitTest, ARoomSeenThroughTwoDoorwaysShowsWhatIsBehindEach)
+{
+    enum
+    {
+        kLeft,
+        kRight,
+        kWalls
+    };
+    // The wall at z 5 with doorways at x 7.5..9 and 11..12.5, a crate behind each; the
+    // doorways are given in both orders, as the cell behind is reached through either first.
+    const BakePortal left{MakeBox(7.5f, 0, 5, 9, 3, 5.5f), 0}, right{MakeBox(11, 0, 5, 12.5f, 3, 5.5f), 1};
+    for (const std::vector<BakePortal>& portals : {std::vector<BakePortal>{left, right}, {right, left}})
+    {
+        BakeInput input;
+        input.viewVolumes = {MakeBox(0, 0, 0, 20, 4, 10)};
+        input.objects = {
+            {MakeBox(6, 0, 8, 7.5f, 1, 9), kLeft},       {MakeBox(12.5f, 0, 8, 14, 1, 9), kRight},
+            {MakeBox(0, 0, 5, 7.5f, 4, 5.5f), kWalls},   {MakeBox(9, 0, 5, 11, 4, 5.5f), kWalls},
+            {MakeBox(12.5f, 0, 5, 20, 4, 5.5f), kWalls}, {MakeBox(7.5f, 3, 5, 9, 4, 5.5f), kWalls},
+            {MakeBox(11, 3, 5, 12.5f, 4, 5.5f), kWalls}};
+        input.portals = portals;
+        const BakeResult baked = Bake(input);
+        ASSERT_EQ(baked.error, "");
+        std::unique_ptr<VisibilityData> data;
+        ASSERT_EQ(VisibilityData::Load(baked.bytes.data(), baked.bytes.size(), data), LoadStatus::Loaded);
+        Query query(*data, 102400);
+        Visibility visibility;
+        ASSERT_EQ(query.QueryVisibility(LookAlongZ(10, 2, 0.5f), kQueryFlagFrustum, visibility), kQueryOk);
+        Users users;
+        for (int32_t object : visibility.GetVisibleObjects())
+            users.push_back(data->GetObjectUserIndex(object));
+        EXPECT_EQ(users, (Users{kLeft, kRight, kWalls, kWalls, kWalls, kWalls, kWalls}))
+            << "first doorway " << portals[0].userIndex;
+    }
+}
+
+TEST(OcclusionKitTest, ShadowsAreSweptAwayFromTheLightAndReceiversOutsideTheBoxesIgnored)
+{
+    Room room(false);
+    const Visibility visibility = room.Walk(LookAlongZ(10, 2, 0.5f));
+    // Light from above and +x: a box above and right of the visible front crate shades it, one
+    // above and left of it shades nothing; receiver 2 is past the boxes given.
+    const Box boxes[] = {MakeBox(11.2f, 3, 2.8f, 11.8f, 3.5f, 3.2f),
+                         MakeBox(8.2f, 3, 2.8f, 8.8f, 3.5f, 3.2f)};
+    const int32_t receivers[] = {2, -1};
+    ShadowCasterInput input;
+    input.lightDirection[0] = 0.7071f, input.lightDirection[1] = 0.7071f, input.lightDirection[2] = 0;
+    input.boxes = boxes;
+    input.boxCount = 2;
+    input.receivers = receivers;
+    input.receiverCount = 2;
+    std::vector<int32_t> staticCasters, dynamicCasters;
+    CullShadowCasters(*room.data, visibility, input, staticCasters, dynamicCasters);
+    EXPECT_EQ(dynamicCasters, (std::vector<int32_t>{0}));
+}
+
+TEST(OcclusionKitTest, TheGridSpansEveryViewVolumeInVoxelsOfTheThinnestSolidRenderer)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<BakeObject> objects;
+        float voxelSize;
+        float expected;
+    };
+    const Case cases[] = {
+        {"the thinnest extent", {{MakeBox(1, 0, 1, 2, 1, 1.5f), 0}, {MakeBox(3, 0, 3, 4, 2, 5), 1}}, 0, 0.5f},
+        {"a flat quad aside", {{MakeBox(1, 0, 1, 3, 2, 1), 0}, {MakeBox(3, 0, 3, 4, 2, 5), 1}}, 0, 1},
+        {"the size given", {{MakeBox(1, 0, 1, 2, 1, 1.5f), 0}}, 0.25f, 0.25f},
+        {"at most 128 voxels a side", {{MakeBox(1, 0, 1, 2, 1, 1.5f), 0}}, 0.01f, 20.0f / 128},
+    };
+    for (const Case& c : cases)
+    {
+        BakeInput input;
+        // Two rooms side by side: the grid covers both.
+        input.viewVolumes = {MakeBox(0, 0, 0, 8, 4, 10), MakeBox(12, 0, 0, 20, 4, 10)};
+        input.objects = c.objects;
+        input.voxelSize = c.voxelSize;
+        const BakeResult baked = Bake(input);
+        ASSERT_EQ(baked.error, "") << c.what;
+        float voxel = 0;
+        std::memcpy(&voxel, &baked.bytes[20], 4);
+        EXPECT_FLOAT_EQ(voxel, c.expected) << c.what;
+        std::unique_ptr<VisibilityData> data;
+        ASSERT_EQ(VisibilityData::Load(baked.bytes.data(), baked.bytes.size(), data), LoadStatus::Loaded);
+        Query query(*data, 1 << 20);
+        Visibility visibility;
+        ASSERT_EQ(query.QueryVisibility(LookAlongZ(18, 2, 2), kQueryFlagFrustum, visibility), kQueryOk);
+        EXPECT_TRUE(visibility.HasStartCell()) << c.what;
+    }
 }

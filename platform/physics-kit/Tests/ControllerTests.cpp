@@ -159,6 +159,15 @@ TEST_F(ControllerFixture, SlopeLimitTurnsSteepSlopesIntoWalls)
     EXPECT_LT(Position(*walkers[1]).y, 1.4f) << "does not climb the steep one";
 }
 
+TEST_F(ControllerFixture, ACeilingWithinTheStepOffsetIsAnUpwardCollisionOnlyWhenMovingUp)
+{
+    // The ceiling's underside 0.14 m above the controller's skin: inside the step offset.
+    CreateStaticBox(Vector3f(0, 2.3f + 0.5f, 0), Vector3f(5, 0.5f, 5));
+    Controller* c = Create(Vector3f(0, 1.08f, 0));
+    EXPECT_FALSE(c->move(Vector3f(0.1f, 0, 0), 0xFFFFFFFF, 0.0f) & kCollisionUp) << "walking along";
+    EXPECT_TRUE(c->move(Vector3f(0, 0.5f, 0), 0xFFFFFFFF, 0.0f) & kCollisionUp) << "jumping";
+}
+
 TEST_F(ControllerFixture, SetPositionRadiusHeightAndCollisionSwitch)
 {
     Controller* c = Create(Vector3f(0, 5, 0));

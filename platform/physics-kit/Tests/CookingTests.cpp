@@ -100,6 +100,10 @@ TEST_F(CookingFixture, DamagedStreamsAndBadInputAreRefused)
     newerVersion.bytes[4] = 2;
     ByteStream noEnd = good;
     noEnd.bytes.back() = 'X';
+    ByteStream shortByTwo = good;
+    shortByTwo.bytes.resize(shortByTwo.bytes.size() - 2);
+    ByteStream indexAtCount = good;
+    indexAtCount.bytes[20 + 48] = 4; // the vertex count itself
     ByteStream notFinite = good;
     std::memset(&notFinite.bytes[20], 0xFF, 4); // the first vertex's x: a NaN
     struct Case
@@ -110,7 +114,9 @@ TEST_F(CookingFixture, DamagedStreamsAndBadInputAreRefused)
     for (const Case& c :
          {Case{truncated, "4 vertices and 2 triangles need 64 bytes; 58 are left"},
           Case{newerVersion, "version 2 is not 1"}, Case{badIndex, "index 0 (9) is past the 4 vertices"},
-          Case{notFinite, "vertex 0 is not finite"}, Case{noEnd, "the end tag is missing"}})
+          Case{shortByTwo, "4 vertices and 2 triangles need 64 bytes; 62 are left"},
+          Case{indexAtCount, "index 0 (4) is past the 4 vertices"}, Case{notFinite, "vertex 0 is not finite"},
+          Case{noEnd, "the end tag is missing"}})
     {
         ByteStream stream = c.stream;
         stream.position = 0; // read from its start, also where the cases above read it
@@ -123,6 +129,10 @@ TEST_F(CookingFixture, DamagedStreamsAndBadInputAreRefused)
     const uint16_t wrong[] = {0, 1, 7, 0, 1, 2};
     outOfRange.triangles = wrong;
     ByteStream unused;
+    EXPECT_FALSE(CookTriangleMesh(outOfRange, unused));
+    EXPECT_TRUE(unused.bytes.empty());
+    const uint16_t justPast[] = {0, 1, 2, 0, 4, 2}; // the vertex count itself
+    outOfRange.triangles = justPast;
     EXPECT_FALSE(CookTriangleMesh(outOfRange, unused));
     EXPECT_TRUE(unused.bytes.empty());
     ConvexMeshDesc twoPoints;
@@ -195,20 +205,32 @@ TEST_F(CookingFixture, TriangleMeshShapeHitsCarryFaceAndBarycentrics)
     ASSERT_NE(ground, nullptr);
     EXPECT_EQ(mesh->getReferenceCount(), 1u);
 
-    Ray ray;
-    ray.origin = Vector3f(-3, 5, 2); // above triangle 1 (0, 3, 2)
-    ray.direction = Vector3f(0, -1, 0);
-    RaycastHit hit;
-    ASSERT_NE(m_Scene->raycastClosestShape(ray, kAllShapes, hit), nullptr);
-    EXPECT_NEAR(hit.distance, 4.0f, 1e-3f);
-    EXPECT_EQ(hit.faceID, 1u);
-    // p = (1 - u - v) a + u b + v c with a = (-5, -5), b = (5, 5), c = (5, -5) in x, z.
-    const Vector3f a(-5, 0, -5), b(-5, 0, 5), c(5, 0, 5);
-    const Vector3f rebuilt = a * (1 - hit.u - hit.v) + b * hit.u + c * hit.v;
-    EXPECT_NEAR(rebuilt.x, -3.0f, 1e-3f);
-    EXPECT_NEAR(rebuilt.z, 2.0f, 1e-3f);
-    EXPECT_GE(hit.u, 0.0f);
-    EXPECT_GE(hit.v, 0.0f);
+    struct Case
+    {
+        Vector3f origin;
+        uint32_t face;
+        // The triangle's corners in its index order: p = (1 - u - v) a + u b + v c.
+        Vector3f a, b, c;
+    };
+    const Case cases[] = {
+        {Vector3f(3, 5, -2), 0, Vector3f(-5, 0, -5), Vector3f(5, 0, 5), Vector3f(5, 0, -5)},
+        {Vector3f(-3, 5, 2), 1, Vector3f(-5, 0, -5), Vector3f(-5, 0, 5), Vector3f(5, 0, 5)},
+    };
+    for (const Case& c : cases)
+    {
+        Ray ray;
+        ray.origin = c.origin;
+        ray.direction = Vector3f(0, -1, 0);
+        RaycastHit hit;
+        ASSERT_NE(m_Scene->raycastClosestShape(ray, kAllShapes, hit), nullptr) << c.face;
+        EXPECT_NEAR(hit.distance, 4.0f, 1e-3f) << c.face;
+        EXPECT_EQ(hit.faceID, c.face);
+        const Vector3f rebuilt = c.a * (1 - hit.u - hit.v) + c.b * hit.u + c.c * hit.v;
+        EXPECT_NEAR(rebuilt.x, c.origin.x, 1e-3f) << c.face;
+        EXPECT_NEAR(rebuilt.z, c.origin.z, 1e-3f) << c.face;
+        EXPECT_GE(hit.u, 0.0f) << c.face;
+        EXPECT_GE(hit.v, 0.0f) << c.face;
+    }
 
     // A sphere lands on the mesh; the mesh cannot be released while the shape uses it.
     Actor* ball = CreateDynamicSphere(Vector3f(0, 3, 0), 0.5f);

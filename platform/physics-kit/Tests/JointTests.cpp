@@ -4,6 +4,7 @@
 #include "platform/physics-kit/Tests/KitTestSupport.h"
 
 #include <cmath>
+#include <utility>
 
 using namespace PhysicsKit;
 using namespace PhysicsKitTests;
@@ -57,6 +58,48 @@ TEST_F(KitFixture, JointDescriptorRules)
     EXPECT_EQ(m_Scene->createJoint(slerpLocked), nullptr);
     EXPECT_TRUE(m_Output.contains("invalid joint descriptor"));
     EXPECT_EQ(m_Scene->getNbJoints(), 0u);
+}
+
+TEST_F(KitFixture, JointsRefuseActorsOfAnotherSceneAndBreakLimitsOfNoSize)
+{
+    SceneDesc otherDesc;
+    otherDesc.flags = 0x40;
+    Scene* other = m_SDK->createScene(otherDesc);
+    ASSERT_NE(other, nullptr);
+    Actor* here = CreateDynamicBox(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+    BoxShapeDesc box;
+    box.dimensions = Vector3f(0.5f, 0.5f, 0.5f);
+    BodyDesc body;
+    ActorDesc desc;
+    desc.body = &body;
+    desc.shapes.push_back(&box);
+    Actor* there = other->createActor(desc);
+    ASSERT_NE(there, nullptr);
+
+    // A hinge of the other scene's actor to the world.
+    const RevoluteJointDesc across = HingeToWorld(there, Vector3f(), Vector3f(0, 0, 1));
+    ASSERT_TRUE(across.isValid());
+    EXPECT_EQ(m_Scene->createJoint(across), nullptr);
+    EXPECT_TRUE(m_Output.contains("Scene::createJoint: an actor belongs to another scene"));
+    Joint* joint = m_Scene->createJoint(HingeToWorld(here, Vector3f(), Vector3f(0, 0, 1)));
+    ASSERT_NE(joint, nullptr);
+    EXPECT_FALSE(joint->loadFromDesc(across));
+    EXPECT_TRUE(m_Output.contains("Joint::loadFromDesc: an actor belongs to another scene"));
+    EXPECT_EQ(m_Scene->getNbJoints(), 1u);
+
+    float maxForce = 0, maxTorque = 0;
+    joint->getBreakable(maxForce, maxTorque);
+    for (const auto& [force, torque] :
+         {std::pair{100.0f, 0.0f}, std::pair{0.0f, 100.0f}, std::pair{-1.0f, 5.0f}})
+    {
+        joint->setBreakable(force, torque);
+        float keptForce = 0, keptTorque = 0;
+        joint->getBreakable(keptForce, keptTorque);
+        EXPECT_EQ(keptForce, maxForce) << force << " " << torque;
+        EXPECT_EQ(keptTorque, maxTorque) << force << " " << torque;
+    }
+    EXPECT_TRUE(m_Output.contains("limits must be above 0"));
+    m_SDK->releaseScene(*other);
 }
 
 TEST_F(KitFixture, RevoluteLimitKeepsThePendulumInside)

@@ -50,6 +50,11 @@ TEST_F(KitFixture, ClosestHitCarriesShapePointNormalAndDistance)
 
     EXPECT_EQ(m_Scene->raycastClosestShape(AlongX(0.25f), kAllShapes, hit, 0xFFFFFFFF, 9.0f), nullptr);
     EXPECT_EQ(m_Scene->raycastClosestShape(AlongX(3.0f), kAllShapes, hit), nullptr);
+    // A ray of no length finds nothing, and is no error.
+    EXPECT_EQ(m_Scene->raycastClosestShape(AlongX(0.25f), kAllShapes, hit, 0xFFFFFFFF, 0.0f), nullptr);
+    Collect none;
+    EXPECT_EQ(m_Scene->raycastAllShapes(AlongX(0.25f), none, kAllShapes, 0xFFFFFFFF, 0.0f), 0u);
+    EXPECT_TRUE(m_Output.errors.empty());
 }
 
 TEST_F(KitFixture, RaysFilterByGroupKindAndExclusionFlag)
@@ -148,6 +153,39 @@ TEST_F(KitFixture, BoundsOverlapIsCappedByTheCaller)
     EXPECT_EQ(m_Scene->overlapAABBShapes(bounds, kDynamicShapes, 256, shapes), 0u);
     Bounds3 empty;
     EXPECT_EQ(m_Scene->overlapAABBShapes(empty, kAllShapes, 256, shapes), 0u);
+}
+
+TEST_F(KitFixture, BoundsOverlapTestsEachShapeOfABodyAndItsTriggersOnce)
+{
+    // One body of four unit boxes, at x = -5 and 5 and at z = -5 and 5, and a trigger at its
+    // centre; each query box reaches one shape.
+    BoxShapeDesc boxes[4], trigger;
+    const Vector3f places[4] = {Vector3f(-5, 0, 0), Vector3f(5, 0, 0), Vector3f(0, 0, -5), Vector3f(0, 0, 5)};
+    BodyDesc body;
+    ActorDesc desc;
+    desc.body = &body;
+    for (int i = 0; i < 4; ++i)
+    {
+        boxes[i].dimensions = Vector3f(0.5f, 0.5f, 0.5f);
+        boxes[i].localPose.position = places[i];
+        desc.shapes.push_back(&boxes[i]);
+    }
+    trigger.dimensions = Vector3f(0.5f, 0.5f, 0.5f);
+    trigger.shapeFlags = kShapeTriggerEnable;
+    desc.shapes.push_back(&trigger);
+    Actor* actor = m_Scene->createActor(desc);
+    ASSERT_NE(actor, nullptr);
+    ASSERT_EQ(actor->getNbShapes(), 5u);
+    for (int i = 0; i < 5; ++i)
+    {
+        const Vector3f centre = i < 4 ? places[i] : Vector3f(0, 0, 0);
+        Bounds3 bounds;
+        bounds.include(centre - Vector3f(1, 1, 1));
+        bounds.include(centre + Vector3f(1, 1, 1));
+        Shape* shapes[8] = {};
+        EXPECT_EQ(m_Scene->overlapAABBShapes(bounds, kAllShapes, 8, shapes), 1u) << i;
+        EXPECT_EQ(shapes[0], actor->getShapes()[i]) << i;
+    }
 }
 
 TEST_F(KitFixture, ShapeRaycastTestsOneShape)

@@ -124,6 +124,33 @@ TEST_F(ReportFixture, TriggerEnterStayLeave)
     EXPECT_EQ(m_Recorder.thread, std::this_thread::get_id());
 }
 
+TEST_F(ReportFixture, ATriggerReportsWhatOverlapsItAndNothingMerelyNearOrStatic)
+{
+    Actor* trigger = CreateStaticBox(Vector3f(0, 0, 0), Vector3f(1, 0.5f, 1), 0, kShapeTriggerEnable);
+    // A static box inside it, and a ball on a kinematic body 1 cm beside it.
+    CreateStaticBox(Vector3f(0.5f, 0, 0), Vector3f(0.25f, 0.25f, 0.25f));
+    SphereShapeDesc sphere;
+    sphere.radius = 0.25f;
+    BodyDesc body;
+    body.flags |= kBodyKinematic;
+    ActorDesc desc;
+    desc.globalPose.position = Vector3f(1.26f, 0, 0);
+    desc.body = &body;
+    desc.shapes.push_back(&sphere);
+    Actor* ball = m_Scene->createActor(desc);
+    ASSERT_NE(ball, nullptr);
+    for (int i = 0; i < 5; ++i)
+        StepRecorded();
+    EXPECT_TRUE(m_Recorder.triggers.empty());
+    ball->moveGlobalPosition(Vector3f(1.0f, 0, 0));
+    for (int i = 0; i < 2; ++i)
+        StepRecorded();
+    ASSERT_FALSE(m_Recorder.triggers.empty());
+    EXPECT_EQ(m_Recorder.triggers[0].status, kTriggerOnEnter);
+    EXPECT_EQ(m_Recorder.triggers[0].trigger, trigger->getShapes()[0]);
+    EXPECT_EQ(m_Recorder.triggers[0].other, ball->getShapes()[0]);
+}
+
 TEST_F(ReportFixture, TriggerFlagsChooseTheEvents)
 {
     CreateStaticBox(Vector3f(0, 0, 0), Vector3f(1, 0.5f, 1), 0, kShapeTriggerOnEnter);

@@ -120,6 +120,13 @@ TEST_F(KitFixture, GroupCollisionTableDecidesWhichShapesMeet)
     m_Scene->setGroupCollisionFlag(5, 3, false);
     EXPECT_FALSE(m_Scene->getGroupCollisionFlag(3, 5)) << "the table is symmetric";
     EXPECT_TRUE(m_Scene->getGroupCollisionFlag(3, 4));
+    // Groups from 32 are refused on either side and change nothing.
+    m_Scene->setGroupCollisionFlag(3, 40, false);
+    m_Scene->setGroupCollisionFlag(40, 3, false);
+    EXPECT_TRUE(m_Output.contains("groups must be below 32"));
+    for (uint16_t group = 0; group < 32; ++group)
+        EXPECT_EQ(m_Scene->getGroupCollisionFlag(3, group), group != 5) << group;
+    EXPECT_FALSE(m_Scene->getGroupCollisionFlag(3, 40));
 
     CreateStaticBox(Vector3f(0, -0.5f, 0), Vector3f(10, 0.5f, 10), 5);
     BoxShapeDesc box;
@@ -281,6 +288,17 @@ TEST_F(KitFixture, FixedTimingStepsInWholeMaximumSteps)
     EXPECT_NEAR(box->getGlobalPosition().y, 100.0f - 9.81f * 0.0001f * 15.0f, 1e-3f);
     m_Scene->setTiming(0.0f, 8, kTimeStepFixed);
     EXPECT_TRUE(m_Output.contains("invalid timing"));
+    // Refused timings leave the timing as it was.
+    m_Output.errors.clear();
+    m_Scene->setTiming(0.02f, 0, kTimeStepFixed);
+    EXPECT_TRUE(m_Output.contains("invalid timing"));
+    float maxTimestep = 0;
+    uint32_t maxIter = 0;
+    int method = -1;
+    m_Scene->getTiming(maxTimestep, maxIter, method);
+    EXPECT_EQ(maxTimestep, 0.01f);
+    EXPECT_EQ(maxIter, 8u);
+    EXPECT_EQ(method, kTimeStepFixed);
 }
 
 // The same scene stepped twice from scratch ends in the same state, bit for bit.
