@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -147,6 +148,41 @@ TEST_F(BundleCacheTest, AFullCacheSendsTheDownloadToMemory)
         EXPECT_EQ(stream->GetCacheKey(), "");
         EXPECT_EQ(stream->GetRegisteredPaths(), (std::vector<std::string>{"CAB-one", "CAB-two"}));
         EXPECT_FALSE(fs::exists(Shared() + "/" + GetCacheEntryName(kUrl, 0)));
+        stream->Release();
+    }
+}
+
+// Under a crypto policy that refuses the digest naming the entries (asked here of the library's
+// default properties) the download goes to memory, and the cache's other entries stay: the entry
+// without a name would have been the cache's own folder, deleted and replaced by the download's.
+TEST_F(BundleCacheTest, AnEntryNoDigestCanNameGoesToMemoryAndLeavesTheCache)
+{
+    const std::string other = Shared() + "/" + GetCacheEntryName("other.bundle", 0);
+    WriteInfo(other, CurrentUnixTime());
+    const std::vector<Testing::WebBundleFile> files = Files();
+    for (bool compressed : {false, true})
+    {
+        SCOPED_TRACE(compressed ? "ZemraWeb" : "ZemraRaw");
+        Testing::WebBundleSpec spec;
+        spec.files = files;
+        spec.compressed = compressed;
+        const std::vector<uint8_t> bundle = Testing::BuildWebBundle(spec);
+        LogCapture log;
+        ASSERT_EQ(EVP_default_properties_enable_fips(nullptr, 1), 1);
+        EXPECT_EQ(GetCacheEntryName(kUrl, 0), "");
+        WebStream* stream = Stream(bundle, 65536, kUrl, 0);
+        stream->CompleteLoading();
+        ASSERT_EQ(EVP_default_properties_enable_fips(nullptr, 0), 1);
+        EXPECT_EQ(stream->GetError(), "");
+        EXPECT_EQ(stream->GetStorageKind(),
+                  compressed ? FileStream::kCompressedMemory : FileStream::kUncompressedMemory);
+        EXPECT_EQ(stream->GetCacheKey(), "");
+        EXPECT_EQ(stream->GetRegisteredPaths(), (std::vector<std::string>{"CAB-one", "CAB-two"}));
+        EXPECT_TRUE(fs::exists(other + "/__info"));
+        EXPECT_FALSE(fs::exists(Shared() + "/CAB-one"));
+        EXPECT_TRUE(!fs::exists(Temp()) || fs::is_empty(Temp()));
+        EXPECT_TRUE(
+            log.Contains(LogModeError, "The SHA-1 digest is unavailable: the crypto library refused it"));
         stream->Release();
     }
 }
