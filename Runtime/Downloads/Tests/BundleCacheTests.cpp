@@ -35,6 +35,25 @@ protected:
         return {{"CAB-one", BundleFile("one")}, {"CAB-two", BundleFile("two", 300000)}};
     }
 
+    // The bundle of Files(), compressed or not.
+    std::vector<uint8_t> Bundle(bool compressed)
+    {
+        Testing::WebBundleSpec spec;
+        spec.files = Files();
+        spec.compressed = compressed;
+        return Testing::BuildWebBundle(spec);
+    }
+
+    // A finished stream that kept the bundle's files in memory, not in the cache.
+    static void ExpectInMemory(WebStream& stream, bool compressed)
+    {
+        EXPECT_EQ(stream.GetError(), "");
+        EXPECT_EQ(stream.GetStorageKind(),
+                  compressed ? FileStream::kCompressedMemory : FileStream::kUncompressedMemory);
+        EXPECT_EQ(stream.GetCacheKey(), "");
+        EXPECT_EQ(stream.GetRegisteredPaths(), (std::vector<std::string>{"CAB-one", "CAB-two"}));
+    }
+
     static void WriteInfo(const std::string& folder, uint64_t time)
     {
         fs::create_directories(folder);
@@ -88,10 +107,7 @@ TEST_F(BundleCacheTest, ACachedStreamWritesItsFilesAndRecordIntoTheEntryFolder)
     for (bool compressed : {false, true})
     {
         SCOPED_TRACE(compressed ? "ZemraWeb" : "ZemraRaw");
-        Testing::WebBundleSpec spec;
-        spec.files = files;
-        spec.compressed = compressed;
-        const std::vector<uint8_t> bundle = Testing::BuildWebBundle(spec);
+        const std::vector<uint8_t> bundle = Bundle(compressed);
         const uint64_t before = CurrentUnixTime();
         ConsoleCapture console;
         WebStream* stream = Stream(bundle, 65536, kUrl, 2);
@@ -133,20 +149,12 @@ TEST_F(BundleCacheTest, ACachedStreamWritesItsFilesAndRecordIntoTheEntryFolder)
 TEST_F(BundleCacheTest, AFullCacheSendsTheDownloadToMemory)
 {
     SettingsTesting::Set("cache.maximum_bytes", "1000");
-    const std::vector<Testing::WebBundleFile> files = Files();
     for (bool compressed : {false, true})
     {
-        Testing::WebBundleSpec spec;
-        spec.files = files;
-        spec.compressed = compressed;
-        const std::vector<uint8_t> bundle = Testing::BuildWebBundle(spec);
+        const std::vector<uint8_t> bundle = Bundle(compressed);
         WebStream* stream = Stream(bundle, bundle.size(), kUrl, 0);
         stream->CompleteLoading();
-        EXPECT_EQ(stream->GetError(), "");
-        EXPECT_EQ(stream->GetStorageKind(),
-                  compressed ? FileStream::kCompressedMemory : FileStream::kUncompressedMemory);
-        EXPECT_EQ(stream->GetCacheKey(), "");
-        EXPECT_EQ(stream->GetRegisteredPaths(), (std::vector<std::string>{"CAB-one", "CAB-two"}));
+        ExpectInMemory(*stream, compressed);
         EXPECT_FALSE(fs::exists(Shared() + "/" + GetCacheEntryName(kUrl, 0)));
         stream->Release();
     }
@@ -159,25 +167,17 @@ TEST_F(BundleCacheTest, AnEntryNoDigestCanNameGoesToMemoryAndLeavesTheCache)
 {
     const std::string other = Shared() + "/" + GetCacheEntryName("other.bundle", 0);
     WriteInfo(other, CurrentUnixTime());
-    const std::vector<Testing::WebBundleFile> files = Files();
     for (bool compressed : {false, true})
     {
         SCOPED_TRACE(compressed ? "ZemraWeb" : "ZemraRaw");
-        Testing::WebBundleSpec spec;
-        spec.files = files;
-        spec.compressed = compressed;
-        const std::vector<uint8_t> bundle = Testing::BuildWebBundle(spec);
+        const std::vector<uint8_t> bundle = Bundle(compressed);
         LogCapture log;
         ASSERT_EQ(EVP_default_properties_enable_fips(nullptr, 1), 1);
         EXPECT_EQ(GetCacheEntryName(kUrl, 0), "");
         WebStream* stream = Stream(bundle, 65536, kUrl, 0);
         stream->CompleteLoading();
         ASSERT_EQ(EVP_default_properties_enable_fips(nullptr, 0), 1);
-        EXPECT_EQ(stream->GetError(), "");
-        EXPECT_EQ(stream->GetStorageKind(),
-                  compressed ? FileStream::kCompressedMemory : FileStream::kUncompressedMemory);
-        EXPECT_EQ(stream->GetCacheKey(), "");
-        EXPECT_EQ(stream->GetRegisteredPaths(), (std::vector<std::string>{"CAB-one", "CAB-two"}));
+        ExpectInMemory(*stream, compressed);
         EXPECT_TRUE(fs::exists(other + "/__info"));
         EXPECT_FALSE(fs::exists(Shared() + "/CAB-one"));
         EXPECT_TRUE(!fs::exists(Temp()) || fs::is_empty(Temp()));
@@ -193,10 +193,7 @@ TEST_F(BundleCacheTest, ANegativeCacheSizeIsSaidAndLeavesTheCacheWithoutALimit)
 {
     SettingsTesting::Set("cache.maximum_bytes", "-1");
     LogCapture log;
-    Testing::WebBundleSpec spec;
-    spec.files = Files();
-    spec.compressed = false;
-    const std::vector<uint8_t> bundle = Testing::BuildWebBundle(spec);
+    const std::vector<uint8_t> bundle = Bundle(false);
     WebStream* stream = Stream(bundle, bundle.size(), kUrl, 0);
     stream->CompleteLoading();
     EXPECT_EQ(stream->GetError(), "");
