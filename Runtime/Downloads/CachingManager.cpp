@@ -224,6 +224,10 @@ void BundleCache::Open(const std::string& name, bool rescan)
         m_Entries.clear();
     }
     m_ScanThread.Run(&BundleCache::ScanFolderThread, this);
+    // Refused by a system at its thread cap (logged), the scan runs here: unscanned, the old
+    // entries would never expire and the others would not count against the cache's size.
+    if (!m_ScanThread.HasThread())
+        ScanFolder();
 }
 
 std::string BundleCache::GetEntryFolder(const std::string& entryName, bool create) const

@@ -11,6 +11,7 @@
 #include "testing/ConsoleCapture.h"
 #include "testing/LogCapture.h"
 #include "testing/SettingOverrides.h"
+#include "testing/ThreadStartRefusal.h"
 
 #include <cstring>
 #include <fcntl.h>
@@ -247,6 +248,30 @@ TEST_F(BundleCacheTest, TheScanAtStartExpiresOldEntriesReadsVersionsAndCleansTem
     EXPECT_GE(cache.GetExpirationTime(), now + kCacheExpirationPeriod);
     EXPECT_EQ(lines[1], "1");
     EXPECT_EQ(lines[2], "0");
+}
+
+// A system at its thread cap refuses the scan's thread: the scan runs at once instead, so the old
+// entries still expire and the others count against the cache's size.
+TEST_F(BundleCacheTest, AScanWhoseThreadIsRefusedRunsAtOnce)
+{
+    const uint64_t now = CurrentUnixTime();
+    WriteInfo(Shared() + "/old", now - kCacheExpirationPeriod - 10);
+    WriteInfo(Shared() + "/fresh", now - 86400);
+    LogCapture log;
+    BundleCache* cache = nullptr;
+    {
+        ThreadStartRefusal refusal;
+        cache = GetCurrentBundleCache();
+        EXPECT_GE(ThreadStartRefusal::Starts(), 1);
+    }
+    ASSERT_NE(cache, nullptr);
+    EXPECT_TRUE(cache->IsScanDone());
+    EXPECT_FALSE(fs::exists(Shared() + "/old"));
+    const std::vector<CacheEntryInfo> entries = cache->GetEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].path, Shared() + "/fresh");
+    EXPECT_EQ(cache->GetUsedBytes(), Read(Shared() + "/fresh/__info").size());
+    EXPECT_TRUE(log.ContainsText("Failed to create a thread"));
 }
 
 TEST_F(BundleCacheTest, MakingRoomEvictsTheLeastRecentlyUsedEntriesNotInUse)
