@@ -13,6 +13,7 @@ namespace
 {
 constexpr const char* kCacheLockFileName = "__lock";
 constexpr const char* kRemoveError = "Couldn't remove existing cached file.";
+constexpr const char* kNoNameError = "Couldn't name the cache entry.";
 
 // The key as the console shows it: without its query, which may carry a credential.
 std::string KeyForConsole(const std::string& key)
@@ -24,8 +25,15 @@ std::string KeyForConsole(const std::string& key)
 // ---- CacheEntryWriter ----
 
 CacheEntryWriter::CacheEntryWriter(const std::string& cacheKey, int32_t cacheVersion)
-    : m_CacheKey(cacheKey), m_CacheVersion(cacheVersion)
+    : m_CacheKey(cacheKey), m_EntryName(GetCacheEntryName(cacheKey, cacheVersion))
 {
+    // Without its name (the crypto library refused the digest) the entry's folder would be the
+    // cache's own: the download is not cached at all.
+    if (m_EntryName.empty())
+    {
+        m_CreationError = kNoNameError;
+        return;
+    }
     // The manager first: its start deletes abandoned temporary folders.
     GetCachingManager();
     m_TempFolder = GetCacheTempFolder();
@@ -151,8 +159,9 @@ Status CacheEntryWriter::Commit()
     if (infoBytes == 0)
         return Failure("Couldn't write cache header file.");
     m_Written += infoBytes;
-    const std::string finalFolder =
-        cache->GetEntryFolder(GetCacheEntryName(m_CacheKey, m_CacheVersion), false);
+    if (m_EntryName.empty())
+        return Failure(kNoNameError);
+    const std::string finalFolder = cache->GetEntryFolder(m_EntryName, false);
     if (IsDirectoryCreated(finalFolder) && !DeleteFileOrDirectory(finalFolder))
         return Failure(kRemoveError);
     if (m_LockDescriptor >= 0)
@@ -175,10 +184,9 @@ Status CacheEntryWriter::Commit()
 Status CacheEntryWriter::RemoveEntry()
 {
     BundleCache* cache = GetCurrentBundleCache();
-    if (cache == nullptr)
+    if (cache == nullptr || m_EntryName.empty())
         return Done{};
-    const std::string finalFolder =
-        cache->GetEntryFolder(GetCacheEntryName(m_CacheKey, m_CacheVersion), false);
+    const std::string finalFolder = cache->GetEntryFolder(m_EntryName, false);
     if (!finalFolder.empty() && IsDirectoryCreated(finalFolder) && !DeleteFileOrDirectory(finalFolder))
         return Failure(kRemoveError);
     return Done{};

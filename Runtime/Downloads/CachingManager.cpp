@@ -6,6 +6,7 @@
 #include "Runtime/Files/PathNameUtility.h"
 #include "base/Threads/Mutex.h"
 #include "base/Utilities/Guid.h"
+#include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
 #include "base/Utilities/StringUtilities.h"
 
@@ -110,8 +111,12 @@ std::string Sha1HexDigest(const std::string& text)
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
+    // A crypto policy that allows only approved algorithms may refuse it: said, and no name given.
     if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha1(), nullptr) != 1 || length != 20)
+    {
+        ErrorString("The SHA-1 digest is unavailable: the crypto library refused it");
         return std::string();
+    }
     return BytesToHexString(digest, length);
 }
 
@@ -219,6 +224,10 @@ void BundleCache::Open(const std::string& name, bool rescan)
         m_Entries.clear();
     }
     m_ScanThread.Run(&BundleCache::ScanFolderThread, this);
+    // Refused by a system at its thread cap (logged), the scan runs here: unscanned, the old
+    // entries would never expire and the others would not count against the cache's size.
+    if (!m_ScanThread.HasThread())
+        ScanFolder();
 }
 
 std::string BundleCache::GetEntryFolder(const std::string& entryName, bool create) const

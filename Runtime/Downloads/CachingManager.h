@@ -131,10 +131,12 @@ std::string GetCacheFolder(const std::string& relativePath, bool create);
 std::string GetCacheTempFolder();
 // Deletes every temporary folder that no live download holds (its "__lock" not locked).
 void CleanCacheTempFolders();
-// The 20-byte SHA-1 digest as 40 lower-case hexadecimal digits.
+// The 20-byte SHA-1 digest as 40 lower-case hexadecimal digits; empty (and said) when the crypto
+// library refuses the digest.
 std::string Sha1HexDigest(const std::string& text);
 // The entry name of a download: SHA-1 of the URL's last path component (the text after its last
-// "/", cut before its first "?"), "@<version>" appended when the version is not 0.
+// "/", cut before its first "?"), "@<version>" appended when the version is not 0. Empty without
+// the digest: such a download is not cached.
 std::string GetCacheEntryName(const std::string& url, int32_t version);
 
 // An entry's "__info": "-1", the time written (seconds since 1970, as an int32), the file

@@ -81,7 +81,8 @@ private:
     void CloseFile();
 
     std::string m_CacheKey;
-    int32_t m_CacheVersion;
+    // The entry's folder name in the cache; empty when no digest could name it.
+    std::string m_EntryName;
     std::string m_TempFolder;
     std::string m_CreationError;
     int m_LockDescriptor = -1;

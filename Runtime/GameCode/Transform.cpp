@@ -112,10 +112,30 @@ int Transform::CountParents() const
 
 int Transform::FindChildSlot(const Transform* child) const
 {
+    // The entries are compared without resolving them: resolving one may load that child, whose
+    // own check can add to this list (a transform that names this one its father but is not in
+    // its list) while its entry is being written.
+    const int32_t childId = child != nullptr ? child->GetInstanceID() : 0;
     for (int i = 0; i < GetChildrenCount(); ++i)
-        if (m_Children[i].Get() == child)
+    {
+        const LazyObjectPtr<Transform>& entry = m_Children[i];
+        if (entry.HoldsInstanceID() ? entry.GetInstanceID() == childId : entry.GetIfResolved() == child)
             return i;
+    }
     return GetChildrenCount();
+}
+
+Transform* Transform::ResolveChild(int index) const
+{
+    // Loading the child runs its own check, which may add to this list (and move it): the child
+    // is looked up outside the list, and its entry written only while it still stands there.
+    CheckMainThreadFastPath("LazyObjectPtr resolution");
+    const int32_t childId = m_Children[index].GetInstanceID();
+    Transform* child = PPtr<Transform>(childId);
+    if (index < GetChildrenCount() && m_Children[index].HoldsInstanceID() &&
+        m_Children[index].GetInstanceID() == childId)
+        m_Children[index] = child;
+    return child;
 }
 
 void Transform::RemoveChild(Transform* child)

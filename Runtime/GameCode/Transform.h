@@ -72,13 +72,19 @@ public:
     // Hierarchy.
     Transform* GetParent() const { return m_Father.Get(); }
     int GetChildrenCount() const { return static_cast<int>(m_Children.size()); }
-    Transform* GetChild(int index) const { return m_Children[index].Get(); }
+    Transform* GetChild(int index) const
+    {
+        const LazyObjectPtr<Transform>& entry = m_Children[index];
+        return entry.HoldsInstanceID() ? ResolveChild(index) : const_cast<Transform*>(entry.GetIfResolved());
+    }
     TransformComList& GetChildrenInternal() { return m_Children; }
     void SetParentInternal(Transform* father) { m_Father = father; }
     [[nodiscard]] bool IsChildOrSame(const Transform* other) const;
     int CountParents() const;
     // The index of the child in m_Children, or the child count when absent.
     int FindChildSlot(const Transform* child) const;
+    // Resolves the entry of a child known by its instance ID only.
+    Transform* ResolveChild(int index) const;
     [[nodiscard]] bool SetParent(Transform* newParent, int32_t flags = kWorldPositionStays);
     void RemoveFromParent(bool sendMessages);
     void SetAsFirstSibling();

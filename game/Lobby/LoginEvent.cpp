@@ -43,6 +43,14 @@ bool LoginEvent::LoginGame(const std::string& account, const std::string& passwo
 {
     // The device identifier stays out of the log: it names the player's device.
     LogString("LoginGame登录");
+    // Every caller passes a digest; an empty one is a digest the crypto library refused, and a
+    // login under no password is not sent.
+    if (password.empty())
+    {
+        ErrorString("LoginGame: the password's digest is unavailable; the login is not sent");
+        TipsPanel::SetTipsPanel(TipsEnum::ID2009, 3, 0, "未知错误");
+        return false;
+    }
     const std::string deviceId = DeviceId();
     const std::vector<std::string> keys{"account", "password", "mac", "ptid", "deviceID", "token"};
     const std::vector<std::string> values{account, password, ComClass::GetMac(), "-1", deviceId, token};

@@ -14,7 +14,8 @@ class LoginEvent
 public:
     // Sends MainID 90 with the account, the password value exactly as given (the account
     // login passes its digest), the device's network address, platform id "-1", the device
-    // identifier and the token; then shows "正在登录..." for 5 s. Answers whether it was sent.
+    // identifier and the token; then shows "正在登录..." for 5 s. Answers whether it was sent. An
+    // empty password (a digest the crypto library refused) is said and nothing is sent.
     [[nodiscard]] static bool LoginGame(const std::string& account, const std::string& password,
                                         const std::string& token);
 

@@ -383,6 +383,13 @@ zrt::Enumerator AnonymousTipsPanelBehaviour::getAnonymousData(zrt::String* uuid)
     }
     // The guest account's password: the identifier's digest, sent as the machine's sign.
     const std::string password = ToMD5::Encrypt(zrt::String::ToUTF8(uuid));
+    // Refused by the crypto library, the digest is empty: every such device would sign as one.
+    if (password.empty())
+    {
+        ZemraEngine::Debug::LogError("guest login: the device's sign could not be made; nothing is sent");
+        TipsPanel::SetTipsPanel(TipsEnum::ID2009, 3, 0, "未知错误");
+        co_return;
+    }
     ZemraEngine::WWWForm* form = ZemraEngine::WWWForm::New();
     form->AddField("machinesign", password);
     form->AddField("UniqueSerial", GameInfoForConfig::UniqueSerial().value_or(""));

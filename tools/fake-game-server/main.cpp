@@ -177,11 +177,16 @@ void PrintFrame(const FakeServers::Scenario& scenario, const std::string& marksP
     for (const std::string& mark : FakeServers::DuePlayerMarks(scenario, frame.MainID, marksGiven))
     {
         // The file first, so that the printed line means the player can see the mark.
-        std::FILE* marks = marksPath.empty() ? nullptr : std::fopen(marksPath.c_str(), "ab");
-        if (!marksPath.empty() && (marks == nullptr || std::fprintf(marks, "%s\n", mark.c_str()) < 0))
-            std::fprintf(stderr, "fake-game-server: cannot write the mark to %s\n", marksPath.c_str());
-        if (marks != nullptr)
-            std::fclose(marks);
+        if (!marksPath.empty())
+        {
+            std::FILE* marks = std::fopen(marksPath.c_str(), "ab");
+            bool written = marks != nullptr && std::fprintf(marks, "%s\n", mark.c_str()) >= 0;
+            // The line reaches the file at the close: a full disk refuses it there.
+            if (marks != nullptr && std::fclose(marks) != 0)
+                written = false;
+            if (!written)
+                std::fprintf(stderr, "fake-game-server: cannot write the mark to %s\n", marksPath.c_str());
+        }
         std::printf("%s%s\n", mark.rfind("click ", 0) == 0 ? "" : "screenshot ", mark.c_str());
     }
 }

@@ -667,6 +667,27 @@ TEST_F(AppControllerTest, AFailedStartUpStepEndsThePlayerWithStatusOne)
                     "ZEMRA_GLES_MAX_VERSION=2");
     EXPECT_EQ(gles2.status, 0) << gles2.output;
 }
+
+// A sound mix file that could take only its start (a full disk; here the file size limit, which
+// the player inherits) ends a run that played on to its last frame with status 1 and says so.
+TEST_F(AppControllerTest, AMixFileCutShortEndsThePlayerWithStatusOne)
+{
+    const std::string wav = m_DataFolder + "-cut.wav";
+    const PlayerRun run = [&]
+    {
+        FileSizeLimit full(8 * 1024); // about 45 ms of the mix
+        EXPECT_TRUE(full.IsSet());
+        return RunPlayerIn("", "--data " + m_DataFolder +
+                                   " --frames 60 --headless --device null --audio-wav " + wav);
+    }();
+    std::filesystem::remove(wav);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("player: the sound mix in " + wav +
+                              " is cut short (the disk is full or the file cannot grow)"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("ERROR: AddressSanitizer"), std::string::npos) << run.output;
+}
 } // namespace
 
 // Started from a launcher, cron or a service manager with its standard output and error closed,

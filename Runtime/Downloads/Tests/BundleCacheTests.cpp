@@ -11,9 +11,11 @@
 #include "testing/ConsoleCapture.h"
 #include "testing/LogCapture.h"
 #include "testing/SettingOverrides.h"
+#include "testing/ThreadStartRefusal.h"
 
 #include <cstring>
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -32,6 +34,25 @@ protected:
     std::vector<Testing::WebBundleFile> Files()
     {
         return {{"CAB-one", BundleFile("one")}, {"CAB-two", BundleFile("two", 300000)}};
+    }
+
+    // The bundle of Files(), compressed or not.
+    std::vector<uint8_t> Bundle(bool compressed)
+    {
+        Testing::WebBundleSpec spec;
+        spec.files = Files();
+        spec.compressed = compressed;
+        return Testing::BuildWebBundle(spec);
+    }
+
+    // A finished stream that kept the bundle's files in memory, not in the cache.
+    static void ExpectInMemory(WebStream& stream, bool compressed)
+    {
+        EXPECT_EQ(stream.GetError(), "");
+        EXPECT_EQ(stream.GetStorageKind(),
+                  compressed ? FileStream::kCompressedMemory : FileStream::kUncompressedMemory);
+        EXPECT_EQ(stream.GetCacheKey(), "");
+        EXPECT_EQ(stream.GetRegisteredPaths(), (std::vector<std::string>{"CAB-one", "CAB-two"}));
     }
 
     static void WriteInfo(const std::string& folder, uint64_t time)
@@ -87,10 +108,7 @@ TEST_F(BundleCacheTest, ACachedStreamWritesItsFilesAndRecordIntoTheEntryFolder)
     for (bool compressed : {false, true})
     {
         SCOPED_TRACE(compressed ? "ZemraWeb" : "ZemraRaw");
-        Testing::WebBundleSpec spec;
-        spec.files = files;
-        spec.compressed = compressed;
-        const std::vector<uint8_t> bundle = Testing::BuildWebBundle(spec);
+        const std::vector<uint8_t> bundle = Bundle(compressed);
         const uint64_t before = CurrentUnixTime();
         ConsoleCapture console;
         WebStream* stream = Stream(bundle, 65536, kUrl, 2);
@@ -132,21 +150,40 @@ TEST_F(BundleCacheTest, ACachedStreamWritesItsFilesAndRecordIntoTheEntryFolder)
 TEST_F(BundleCacheTest, AFullCacheSendsTheDownloadToMemory)
 {
     SettingsTesting::Set("cache.maximum_bytes", "1000");
-    const std::vector<Testing::WebBundleFile> files = Files();
     for (bool compressed : {false, true})
     {
-        Testing::WebBundleSpec spec;
-        spec.files = files;
-        spec.compressed = compressed;
-        const std::vector<uint8_t> bundle = Testing::BuildWebBundle(spec);
+        const std::vector<uint8_t> bundle = Bundle(compressed);
         WebStream* stream = Stream(bundle, bundle.size(), kUrl, 0);
         stream->CompleteLoading();
-        EXPECT_EQ(stream->GetError(), "");
-        EXPECT_EQ(stream->GetStorageKind(),
-                  compressed ? FileStream::kCompressedMemory : FileStream::kUncompressedMemory);
-        EXPECT_EQ(stream->GetCacheKey(), "");
-        EXPECT_EQ(stream->GetRegisteredPaths(), (std::vector<std::string>{"CAB-one", "CAB-two"}));
+        ExpectInMemory(*stream, compressed);
         EXPECT_FALSE(fs::exists(Shared() + "/" + GetCacheEntryName(kUrl, 0)));
+        stream->Release();
+    }
+}
+
+// Under a crypto policy that refuses the digest naming the entries (asked here of the library's
+// default properties) the download goes to memory, and the cache's other entries stay: the entry
+// without a name would have been the cache's own folder, deleted and replaced by the download's.
+TEST_F(BundleCacheTest, AnEntryNoDigestCanNameGoesToMemoryAndLeavesTheCache)
+{
+    const std::string other = Shared() + "/" + GetCacheEntryName("other.bundle", 0);
+    WriteInfo(other, CurrentUnixTime());
+    for (bool compressed : {false, true})
+    {
+        SCOPED_TRACE(compressed ? "ZemraWeb" : "ZemraRaw");
+        const std::vector<uint8_t> bundle = Bundle(compressed);
+        LogCapture log;
+        ASSERT_EQ(EVP_default_properties_enable_fips(nullptr, 1), 1);
+        EXPECT_EQ(GetCacheEntryName(kUrl, 0), "");
+        WebStream* stream = Stream(bundle, 65536, kUrl, 0);
+        stream->CompleteLoading();
+        ASSERT_EQ(EVP_default_properties_enable_fips(nullptr, 0), 1);
+        ExpectInMemory(*stream, compressed);
+        EXPECT_TRUE(fs::exists(other + "/__info"));
+        EXPECT_FALSE(fs::exists(Shared() + "/CAB-one"));
+        EXPECT_TRUE(!fs::exists(Temp()) || fs::is_empty(Temp()));
+        EXPECT_TRUE(
+            log.Contains(LogModeError, "The SHA-1 digest is unavailable: the crypto library refused it"));
         stream->Release();
     }
 }
@@ -157,10 +194,7 @@ TEST_F(BundleCacheTest, ANegativeCacheSizeIsSaidAndLeavesTheCacheWithoutALimit)
 {
     SettingsTesting::Set("cache.maximum_bytes", "-1");
     LogCapture log;
-    Testing::WebBundleSpec spec;
-    spec.files = Files();
-    spec.compressed = false;
-    const std::vector<uint8_t> bundle = Testing::BuildWebBundle(spec);
+    const std::vector<uint8_t> bundle = Bundle(false);
     WebStream* stream = Stream(bundle, bundle.size(), kUrl, 0);
     stream->CompleteLoading();
     EXPECT_EQ(stream->GetError(), "");
@@ -214,6 +248,30 @@ TEST_F(BundleCacheTest, TheScanAtStartExpiresOldEntriesReadsVersionsAndCleansTem
     EXPECT_GE(cache.GetExpirationTime(), now + kCacheExpirationPeriod);
     EXPECT_EQ(lines[1], "1");
     EXPECT_EQ(lines[2], "0");
+}
+
+// A system at its thread cap refuses the scan's thread: the scan runs at once instead, so the old
+// entries still expire and the others count against the cache's size.
+TEST_F(BundleCacheTest, AScanWhoseThreadIsRefusedRunsAtOnce)
+{
+    const uint64_t now = CurrentUnixTime();
+    WriteInfo(Shared() + "/old", now - kCacheExpirationPeriod - 10);
+    WriteInfo(Shared() + "/fresh", now - 86400);
+    LogCapture log;
+    BundleCache* cache = nullptr;
+    {
+        ThreadStartRefusal refusal;
+        cache = GetCurrentBundleCache();
+        EXPECT_GE(ThreadStartRefusal::Starts(), 1);
+    }
+    ASSERT_NE(cache, nullptr);
+    EXPECT_TRUE(cache->IsScanDone());
+    EXPECT_FALSE(fs::exists(Shared() + "/old"));
+    const std::vector<CacheEntryInfo> entries = cache->GetEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].path, Shared() + "/fresh");
+    EXPECT_EQ(cache->GetUsedBytes(), Read(Shared() + "/fresh/__info").size());
+    EXPECT_TRUE(log.ContainsText("Failed to create a thread"));
 }
 
 TEST_F(BundleCacheTest, MakingRoomEvictsTheLeastRecentlyUsedEntriesNotInUse)

@@ -221,6 +221,49 @@ TEST_F(SceneLoadingTest, ASceneWithPlaceholderComponentsLoadsActivatesAnswersQue
 // of its object) or read whole as the player reads levels. Either way it loads on a phone's
 // small stack, its chain is cut where it gets deeper than the hierarchy's walks may go, and the
 // pieces activate and are destroyed on that stack.
+// A game object that lists its transform under another class (a damaged file) has that
+// transform join it while its own check still loads the entry, and the transform's awakening
+// walks its children inside that read. Loading the child brings in a transform that names it
+// its father without being in its list, which joins the list under the walk: the walk goes on
+// over the list as it stands, and the newcomer is kept.
+TEST_F(SceneLoadingTest, ATransformJoiningItsFathersListWhileTheListIsWalkedIsKept)
+{
+    GameObject* g = NewNode("g");
+    Transform* t = T(g);
+    GameObject* c = NewNode("c", t);
+    GameObject* d = NewNode("d", T(c));
+    // d is listed by c but names t its father.
+    T(d)->SetParentInternal(t);
+    g->GetComponentContainerInternal()[0].first = ClassID(MeshFilter);
+    const std::pair<int64_t, Object*> objects[] = {{1, g}, {2, t}, {3, c}, {4, T(c)}, {5, d}, {6, T(d)}};
+    SerializedFileBuilder level;
+    for (const auto& [local, object] : objects)
+        level.MapReference(object->GetInstanceID(), 0, local);
+    for (const auto& [local, object] : objects)
+        level.AddObject(local, *object);
+    ASSERT_TRUE(level.WriteToFile(m_DataFolder + "/level0"));
+    for (Object* object : std::vector<Object*>(m_Created))
+        Delete(object);
+
+    LogCapture log;
+    GameObject* loaded = PPtr<GameObject>(GetPersistentManager().GetInstanceIDForPathAndLocalID("level0", 1));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(
+        log.Contains(LogModeError, "CheckConsistency: GameObject does not reference component Transform"));
+    Transform* father = loaded->QueryTransform();
+    ASSERT_NE(father, nullptr);
+    ASSERT_EQ(father->GetChildrenCount(), 2);
+    Transform* child = father->GetChild(0);
+    Transform* joined = father->GetChild(1);
+    ASSERT_NE(child, nullptr);
+    ASSERT_NE(joined, nullptr);
+    EXPECT_STREQ(child->GetGameObjectPtr()->GetName(), "c");
+    EXPECT_STREQ(joined->GetGameObjectPtr()->GetName(), "d");
+    EXPECT_EQ(joined->GetParent(), father);
+    EXPECT_EQ(child->GetChildrenCount(), 0);
+    EXPECT_TRUE(log.Contains(LogModeError, "CheckConsistency: Transform child has another parent"));
+}
+
 TEST_F(SceneLoadingTest, AVeryDeepChainOfParentsLoadsInPiecesOnASmallStack)
 {
     constexpr int kDepth = 2000;

@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <openssl/evp.h>
 
 using ZemraEngine::GameObject;
 
@@ -456,11 +457,25 @@ TEST_F(GuestFlowTest, TheGuestLoginOverHttpLogsInAsTheAccountItsAnswerNames)
     EXPECT_EQ(Received(90).size(), 1u);
     EXPECT_FALSE(log.ContainsText(device));
 
+    // Under a crypto policy that refuses MD5 (asked of the library's default properties) the
+    // device has no sign: that is said, and nothing is posted or sent under an empty one.
+    ASSERT_EQ(EVP_default_properties_enable_fips(nullptr, 1), 1);
+    prompt->GetiOSUUIDCallback(zrt::String::New(device));
+    ASSERT_EQ(EVP_default_properties_enable_fips(nullptr, 0), 1);
+    EXPECT_TRUE(log.ContainsText("guest login: the device's sign could not be made; nothing is sent"));
+    EXPECT_EQ(TipsPanel::Lb_Tips(), "未知错误");
+    // The digest allowed again, the next post is the only one after the refusal, and signed.
+    prompt->GetiOSUUIDCallback(zrt::String::New(device));
+    ASSERT_TRUE(Pump([&] { return guestLogin.Requests().size() >= 4; }, true));
+    ASSERT_EQ(guestLogin.Requests().size(), 4u);
+    EXPECT_EQ(guestLogin.Requests()[3].body, "machinesign=" + sign + "&UniqueSerial=serial-7");
+    EXPECT_EQ(Received(90).size(), 1u);
+
     // Without an address nothing is posted.
     SettingsTesting::Set("lobby.anonymous_login_url", "");
     prompt->GetiOSUUIDCallback(zrt::String::New(device));
     EXPECT_TRUE(log.ContainsText("no guest login address is configured"));
-    EXPECT_EQ(guestLogin.Requests().size(), 3u);
+    EXPECT_EQ(guestLogin.Requests().size(), 4u);
     EXPECT_EQ(ReadAnonymousLoginAnswer("0|a|b")->value, "a");
     EXPECT_EQ(ReadAnonymousLoginAnswer("|")->code, "");
 }

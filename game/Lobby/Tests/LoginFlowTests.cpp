@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <openssl/evp.h>
 
 #include <chrono>
 #include <memory>
@@ -376,5 +377,24 @@ TEST_F(LoginFlowTest, EmptyAccountOrPasswordSendsNothing)
     const auto received = m_Server->Received();
     ASSERT_EQ(received.size(), 2u);
     EXPECT_NE(received[1].Text().find(R"("account":"   ")"), std::string::npos);
+}
+
+// Under a crypto policy that refuses MD5 (asked here of the library's default properties) the
+// password has no digest: that is said, and no login goes out under an empty password. Once
+// the digest is allowed again the same press logs in.
+TEST_F(LoginFlowTest, APasswordWithoutItsDigestSendsNoLogin)
+{
+    ASSERT_TRUE(RunFramesUntil([&] { return !m_Loads.empty(); }));
+    ASSERT_EQ(EVP_default_properties_enable_fips(nullptr, 1), 1);
+    LoginPanel::OnBtn_LoginClick("alice", "secret");
+    ASSERT_EQ(EVP_default_properties_enable_fips(nullptr, 0), 1);
+    EXPECT_EQ(TipsPanel::Lb_Tips(), "未知错误");
+    EXPECT_TRUE(m_Log.Contains(LogModeError,
+                               "LoginGame: the password's digest is unavailable; the login is not sent"));
+    LoginPanel::OnBtn_LoginClick("alice", "secret");
+    ASSERT_TRUE(m_Server->WaitForReceived(2, kTestWaitDeadline));
+    const auto received = m_Server->Received();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_NE(received[1].Text().find(R"("password":"5ebe2294ecd0e0f08eab7690d2a6ee69")"), std::string::npos);
 }
 } // namespace

@@ -10,13 +10,44 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace
+{
+// While set, the close of a descriptor of this file fails (after closing it): a disk that
+// refuses the file's last bytes at its close, as a network file system does.
+std::atomic<bool> gCloseFails{false};
+char gCloseFailsPath[4096];
+} // namespace
+
+extern "C" int close(int fd)
+{
+    if (gCloseFails.load())
+    {
+        char link[64];
+        char target[sizeof(gCloseFailsPath)];
+        std::snprintf(link, sizeof(link), "/proc/self/fd/%d", fd);
+        const ssize_t length = readlink(link, target, sizeof(target) - 1);
+        if (length > 0 && (target[length] = '\0', std::strcmp(target, gCloseFailsPath) == 0))
+        {
+            (void)syscall(SYS_close, fd);
+            errno = EIO;
+            return -1;
+        }
+    }
+    return static_cast<int>(syscall(SYS_close, fd));
+}
 
 using namespace AudioKit;
 using namespace AudioKitTest;
@@ -416,6 +447,27 @@ TEST(AudioKitSystem, WavWriterThatCannotWriteOnSaysSoOnceAndTheMixGoesOn)
         EXPECT_GT(fileInfo.frames, 0);
         EXPECT_LE(fileInfo.frames, sf_count_t(kLimit / 4));
     }
+}
+
+// A WAV file whose close fails (the disk refused what the system held of it) is answered by the
+// close, as a file cut after the last update is.
+TEST(AudioKitSystem, AWavFileWhoseCloseFailsIsAnsweredByTheClose)
+{
+    TempFolder folder;
+    const std::string path = (std::filesystem::canonical(folder.Path()) / "mix.wav").string();
+    ASSERT_LT(path.size(), sizeof(gCloseFailsPath));
+    std::strcpy(gCloseFailsPath, path.c_str());
+    System* system = nullptr;
+    System_Create(&system);
+    system->SetOutput(kOutputWavWriter);
+    system->SetOutputFile(path.c_str());
+    ASSERT_EQ(kResultOk, system->Init(100, 0, nullptr));
+    ASSERT_TRUE(MixesPast(system, 2400));
+    gCloseFails = true;
+    const Result closed = system->Close();
+    gCloseFails = false;
+    EXPECT_EQ(kResultOutputDriverCall, closed);
+    EXPECT_EQ(kResultOk, system->Release()) << "said once";
 }
 
 // A block that reads more of a stream than its ring holds (8192-frame blocks, a 44.1 kHz stream

@@ -192,6 +192,26 @@ TEST(FakeGameServerToolTest, WebCallsAndFramesArePrintedInTheOrderTheyCame)
     EXPECT_EQ(tool.Signal(SIGTERM), 0);
 }
 
+// A mark the marks file cannot take (a full disk: the line is refused at the file's close) is
+// said, and still printed.
+TEST(FakeGameServerToolTest, AMarkAFullDiskRefusesIsSaid)
+{
+    ToolProcess tool({WriteScript("tool-full.script", "encrypt off\nexpect 182\n    send 183\n"
+                                                      "screenshot after_182 after 182\n"),
+                      "--marks", "/dev/full"});
+    ASSERT_TRUE(tool.Started());
+    ASSERT_TRUE(tool.WaitForOutput("web service on 127.0.0.1:"));
+    const int game = ConnectTo(PrintedPort(tool, "listening on 127.0.0.1:"));
+    ASSERT_GE(game, 0);
+    const ByteArray frame =
+        SocketClass::SocketCalculate::PackageMyMessage(182, ByteArray(), false, "").Value();
+    ASSERT_EQ(send(game, frame.data(), frame.size(), 0), ssize_t(frame.size()));
+    ASSERT_TRUE(tool.WaitForOutput("screenshot after_182"));
+    close(game);
+    EXPECT_THAT(tool.Output(), ::testing::HasSubstr("fake-game-server: cannot write the mark to /dev/full"));
+    EXPECT_EQ(tool.Signal(SIGTERM), 0);
+}
+
 // The help names every statement and option a scenario may hold.
 // With a relay line the game server is reached through the relay, which passes the client's
 // frame and the answer in pieces of three bytes.
