@@ -146,6 +146,41 @@ TEST(AudioKitThreads, StreamsDecodeOnTheStreamingThreadForRealTimeOutputs)
     system->Release();
 }
 
+// The streaming thread reads a looping stream a whole ring ahead, several passes of a short
+// sound: switched off, the loop still ends the channel at the sound's end, its position never
+// going past it.
+TEST(AudioKitThreads, ARealTimeStreamSwitchedOffLoopEndsAtTheSoundsEnd)
+{
+    System* system = NoSoundSystem();
+    ASSERT_NE(nullptr, system);
+    const unsigned length = 2400; // 50 ms
+    Sound* stream = MemoryStream(system, SineWav(48000, 1, int(length), 440, 0.5f), kModeLoopNormal);
+    ASSERT_NE(nullptr, stream);
+    // Started once its ring is filled: a block the ring starves still moves the position on.
+    Channel channel;
+    ASSERT_EQ(kResultOk, system->PlaySound(kChannelFree, stream, true, &channel));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(kResultOk, channel.SetPaused(false));
+    std::this_thread::sleep_for(std::chrono::milliseconds(80)); // into the second pass
+    ASSERT_EQ(kResultOk, channel.SetMode(kModeLoopOff));
+    unsigned furthest = 0;
+    bool playing = true;
+    EXPECT_TRUE(WaitUntil(
+        [&]
+        {
+            unsigned position = 0;
+            if (channel.GetPosition(&position, kTimeUnitPCM) != kResultOk)
+                return true;
+            furthest = std::max(furthest, position);
+            return false;
+        }));
+    // A few blocks of slack for starved ones; the ring reads some 16000 frames ahead.
+    EXPECT_LT(furthest, length + 1024);
+    EXPECT_EQ(kResultInvalidHandle, channel.IsPlaying(&playing));
+    EXPECT_EQ(kResultOk, stream->Release());
+    system->Release();
+}
+
 // Between a close's first step (the mixer renders silence) and its last, the system's settings
 // may change again while the output's thread still runs: the thread keeps the block length, rate
 // and layout it opened with, so the sanitizer builds see it read nothing the change writes.
