@@ -386,7 +386,10 @@ Result Channel::SetMode(uint32_t mode)
     RESOLVE_VOICE();
     v->mode = MergeChannelMode(v->mode, mode);
     if (v->stream != nullptr)
-        v->stream->loop.store((v->mode & kModeLoopNormal) != 0);
+    {
+        Mutex::AutoLock decode(v->stream->decodeLock);
+        v->stream->SetLoop((v->mode & kModeLoopNormal) != 0);
+    }
     return kResultOk;
 }
 

@@ -187,11 +187,23 @@ public:
     size_t Consume(float* out, size_t frames, bool* ended);
     // Only while neither side runs (system lock and decode lock held).
     void Restart(uint64_t frame) REQUIRES(decodeLock);
+    // A loop switched while the stream plays takes effect at the sound's next end: switched off,
+    // what the ring holds past that end (the start again) is dropped; switched on, a stream whose
+    // end is already read goes on from the start. Only while neither side runs, like Restart.
+    void SetLoop(bool on) REQUIRES(decodeLock);
     int Channels() const { return m_Channels; }
     std::atomic<bool> loop{false};
     Mutex decodeLock;
 
 private:
+    // The ring positions at which the decoder went back to the sound's start: the first one and
+    // the length of a whole pass (every pass after the first is whole).
+    void AddSeam(uint64_t at) REQUIRES(decodeLock);
+    // The first seam at or after `at` that the ring holds, and its index.
+    [[nodiscard]] bool NextSeam(uint64_t at, uint64_t* seam, uint64_t* index) const REQUIRES(decodeLock);
+    uint64_t m_FirstSeam GUARDED_BY(decodeLock) = 0;
+    uint64_t m_PassFrames GUARDED_BY(decodeLock) = 0;
+    uint64_t m_Seams GUARDED_BY(decodeLock) = 0;
     Decoder* const m_Decoder PT_GUARDED_BY(decodeLock);
     FloatBuffer m_Ring{kMemoryTypeStreamDecode};
     const size_t m_Capacity;

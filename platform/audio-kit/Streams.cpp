@@ -47,6 +47,7 @@ void StreamState::Fill()
             return; // try again on the next pass
         if (loop.load() && !emptyPass && m_Decoder->Seek(0))
         {
+            AddSeam(written);
             emptyPass = true; // a loop over empty data ends instead of spinning
             continue;
         }
@@ -78,6 +79,61 @@ void StreamState::Restart(uint64_t frame)
     m_Written.store(0);
     m_Read.store(0);
     m_EOF.store(false);
+    m_Seams = 0;
+}
+
+void StreamState::SetLoop(bool on)
+{
+    if (loop.load() == on)
+        return;
+    loop.store(on);
+    const uint64_t written = m_Written.load();
+    if (!on)
+    {
+        uint64_t seam = 0, index = 0;
+        if (NextSeam(m_Read.load(), &seam, &index))
+        {
+            m_Written.store(seam);
+            m_EOF.store(true);
+            m_Seams = index + 1;
+        }
+        return;
+    }
+    if (m_EOF.load() && m_Decoder->Seek(0))
+    {
+        // A stream cut at a seam has that seam recorded already.
+        uint64_t seam = 0, index = 0;
+        if (!NextSeam(written, &seam, &index))
+            AddSeam(written);
+        m_EOF.store(false);
+    }
+}
+
+void StreamState::AddSeam(uint64_t at)
+{
+    if (m_Seams == 0)
+        m_FirstSeam = at;
+    else if (m_Seams == 1)
+        m_PassFrames = at - m_FirstSeam;
+    ++m_Seams;
+}
+
+bool StreamState::NextSeam(uint64_t at, uint64_t* seam, uint64_t* index) const
+{
+    if (m_Seams == 0)
+        return false;
+    uint64_t next = 0;
+    if (at > m_FirstSeam)
+    {
+        if (m_Seams < 2 || m_PassFrames == 0)
+            return false;
+        next = (at - m_FirstSeam + m_PassFrames - 1) / m_PassFrames;
+        if (next >= m_Seams)
+            return false;
+    }
+    *seam = m_FirstSeam + next * m_PassFrames;
+    *index = next;
+    return true;
 }
 
 Status StreamThread::Start()

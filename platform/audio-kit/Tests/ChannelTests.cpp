@@ -627,6 +627,58 @@ TEST(AudioKitMix, AStreamSetToLoopWhilePlayingLoops)
     EXPECT_EQ(4999, LastAbove(system.Render(5000), 0, 0.1f));
 }
 
+// A loop switched while the channel plays takes effect at the sound's next end, whether the
+// sound is held in memory, streamed or decoded as it plays: a streamed one does not go on
+// into the start of the sound its ring has already read ahead.
+TEST(AudioKitMix, ALoopSwitchedWhilePlayingTakesEffectAtTheNextEnd)
+{
+    struct Case
+    {
+        const char* what;
+        int length;     // frames of the sound
+        bool loopFirst; // its mode when it starts
+        unsigned before;
+        std::vector<uint32_t> switches;
+        long lastHeard; // in the frames rendered after the switches; -1 for silence
+    };
+    const Case cases[] = {
+        {"loop off just before the first end", 4800, true, 4700, {kModeLoopOff}, 99},
+        {"loop off in the second pass", 4800, true, 6000, {kModeLoopOff}, 3599},
+        {"loop off with many passes read ahead", 1000, true, 2500, {kModeLoopOff}, 499},
+        {"loop off at a pass's last block", 1024, true, 2048, {kModeLoopOff}, 1023},
+        {"loop off and on again", 1000, true, 1500, {kModeLoopOff, kModeLoopNormal}, 7999},
+        {"loop on before the end", 1000, false, 500, {kModeLoopNormal}, 7999},
+        {"loop on, off and on again",
+         1000,
+         false,
+         500,
+         {kModeLoopNormal, kModeLoopOff, kModeLoopNormal},
+         7999},
+        {"loop on and off again", 1000, false, 500, {kModeLoopNormal, kModeLoopOff}, 499},
+    };
+    const uint32_t kinds[] = {kModeDefault, kModeCreateStream, kModeCreateCompressedSample};
+    for (const Case& c : cases)
+        for (uint32_t kind : kinds)
+        {
+            SCOPED_TRACE(testing::Message() << c.what << ", mode " << kind);
+            ManualSystem system;
+            Sound* sound = system.MemorySound(SineWav(48000, 1, c.length, 0, 0.5f),
+                                              kind | (c.loopFirst ? kModeLoopNormal : kModeLoopOff));
+            ASSERT_NE(nullptr, sound);
+            Channel channel = system.Play(sound);
+            EXPECT_EQ(long(c.before) - 1, LastAbove(system.Render(c.before), 0, 0.1f));
+            for (uint32_t mode : c.switches)
+                ASSERT_EQ(kResultOk, channel.SetMode(mode));
+            const std::vector<float> after = system.Render(8000);
+            EXPECT_EQ(c.lastHeard, LastAbove(after, 0, 0.1f));
+            if (c.lastHeard < 7999)
+            {
+                bool playing = true;
+                EXPECT_EQ(kResultInvalidHandle, channel.IsPlaying(&playing)) << "ended at its end";
+            }
+        }
+}
+
 TEST(AudioKitMix, ANonFiniteVelocityIsRefusedAndChangesNothing)
 {
     ManualSystem system;

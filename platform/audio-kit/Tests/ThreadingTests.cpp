@@ -47,6 +47,31 @@ Result OwnerRead(DSP* dsp, float* in, float* out, unsigned length, int, int chan
         out[i] = in[i] * owner->gain;
     return kResultOk;
 }
+
+// A real-time system on the no-sound output, its mixer and streaming threads running; null when
+// it does not start.
+System* NoSoundSystem()
+{
+    System* system = nullptr;
+    System_Create(&system);
+    system->SetOutput(kOutputNoSound);
+    system->SetDSPBufferSize(256, 4);
+    if (system->Init(100, 0, nullptr) == kResultOk)
+        return system;
+    system->Release();
+    return nullptr;
+}
+
+// A stream read from `wav` in memory, or null.
+Sound* MemoryStream(System* system, const std::vector<uint8_t>& wav, uint32_t mode)
+{
+    CreateSoundInfo info = MakeInfo();
+    info.length = unsigned(wav.size());
+    Sound* stream = nullptr;
+    (void)system->CreateSound(reinterpret_cast<const char*>(wav.data()),
+                              kModeOpenMemory | kModeCreateStream | mode, &info, &stream);
+    return stream;
+}
 } // namespace
 
 TEST(AudioKitThreads, StopAndReleaseNeverLeaveCallbacksWithAFreedOwner)
@@ -102,17 +127,10 @@ TEST(AudioKitThreads, StopAndReleaseNeverLeaveCallbacksWithAFreedOwner)
 
 TEST(AudioKitThreads, StreamsDecodeOnTheStreamingThreadForRealTimeOutputs)
 {
-    System* system = nullptr;
-    System_Create(&system);
-    system->SetOutput(kOutputNoSound);
-    system->SetDSPBufferSize(256, 4);
-    ASSERT_EQ(kResultOk, system->Init(100, 0, nullptr));
-    std::vector<uint8_t> wav = SineWav(48000, 2, 4800, 440, 0.5f);
-    CreateSoundInfo info = MakeInfo();
-    info.length = unsigned(wav.size());
-    Sound* stream = nullptr;
-    ASSERT_EQ(kResultOk, system->CreateSound(reinterpret_cast<const char*>(wav.data()),
-                                             kModeOpenMemory | kModeCreateStream, &info, &stream));
+    System* system = NoSoundSystem();
+    ASSERT_NE(nullptr, system);
+    Sound* stream = MemoryStream(system, SineWav(48000, 2, 4800, 440, 0.5f), kModeDefault);
+    ASSERT_NE(nullptr, stream);
     Channel channel;
     ASSERT_EQ(kResultOk, system->PlaySound(kChannelFree, stream, false, &channel));
     // 100 ms of audio plays to its end; releasing mid-way is safe.
@@ -124,6 +142,41 @@ TEST(AudioKitThreads, StreamsDecodeOnTheStreamingThreadForRealTimeOutputs)
         system->PlaySound(kChannelFree, stream, false, &channel);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    EXPECT_EQ(kResultOk, stream->Release());
+    system->Release();
+}
+
+// The streaming thread reads a looping stream a whole ring ahead, several passes of a short
+// sound: switched off, the loop still ends the channel at the sound's end, its position never
+// going past it.
+TEST(AudioKitThreads, ARealTimeStreamSwitchedOffLoopEndsAtTheSoundsEnd)
+{
+    System* system = NoSoundSystem();
+    ASSERT_NE(nullptr, system);
+    const unsigned length = 2400; // 50 ms
+    Sound* stream = MemoryStream(system, SineWav(48000, 1, int(length), 440, 0.5f), kModeLoopNormal);
+    ASSERT_NE(nullptr, stream);
+    // Started once its ring is filled: a block the ring starves still moves the position on.
+    Channel channel;
+    ASSERT_EQ(kResultOk, system->PlaySound(kChannelFree, stream, true, &channel));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(kResultOk, channel.SetPaused(false));
+    std::this_thread::sleep_for(std::chrono::milliseconds(80)); // into the second pass
+    ASSERT_EQ(kResultOk, channel.SetMode(kModeLoopOff));
+    unsigned furthest = 0;
+    bool playing = true;
+    EXPECT_TRUE(WaitUntil(
+        [&]
+        {
+            unsigned position = 0;
+            if (channel.GetPosition(&position, kTimeUnitPCM) != kResultOk)
+                return true;
+            furthest = std::max(furthest, position);
+            return false;
+        }));
+    // A few blocks of slack for starved ones; the ring reads some 16000 frames ahead.
+    EXPECT_LT(furthest, length + 1024);
+    EXPECT_EQ(kResultInvalidHandle, channel.IsPlaying(&playing));
     EXPECT_EQ(kResultOk, stream->Release());
     system->Release();
 }
