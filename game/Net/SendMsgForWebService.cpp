@@ -28,6 +28,16 @@ using SoapCall = std::function<SoapCallResult(ServiceTV&)>;
 void Start(const char* operation, std::string sign, SoapCall call, SendMsgForWebService::ServiceBallCall sbc,
            SendMsgForWebService::FailureCall failed)
 {
+    // The signature is the DES cipher text of a text never empty: empty, its key's MD5 digest was
+    // refused (a crypto policy allowing no MD5), and the service takes no unsigned call.
+    if (sign.empty())
+    {
+        const std::string error = "the request's signature could not be made";
+        ErrorString(std::string("web service request ") + operation + " not sent: " + error);
+        if (failed)
+            failed(error);
+        return;
+    }
     // The running request threads are counted so that the network layer's clean-up can wait
     // for them; the threads themselves are detached, each owning its captured arguments.
     GameNetState* state = GetNetState();

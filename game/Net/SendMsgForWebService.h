@@ -7,9 +7,10 @@
 // invokes the reply callback: it is logged without its payload and handed to the failure
 // callback when one is given. Every call carries the header computed for its own payload
 // (each request has a proxy of its own), so overlapping requests never send one another's
-// signature. The callbacks run on the
-// request's thread (ThirdLogin's excepted); a caller that touches engine or UI objects hands
-// the work to the main thread itself.
+// signature. A call whose signature cannot be made (a crypto policy refusing MD5, the digest
+// of the signature's key) is not sent: logged and handed to the failure callback. The callbacks
+// run on the request's thread (ThirdLogin's excepted); a caller that touches engine or UI objects
+// hands the work to the main thread itself.
 //
 // Settings (never logged): web.payload_key (the AES key of "Through", 16 characters) and
 // web.sign_key (the DES key of the header signature, 8 characters).

@@ -344,10 +344,23 @@ void Win_Bank::ConfirmDraw()
         ShowPassWordErrorTip(true, "密码不能为空");
         return;
     }
-    m_TransferPending =
-        JsonEvent::getInstance().SendJsonMsg("userid", "passwd", "point", UserInfo::str_UserID(),
-                                             ToMD5::Encrypt(password), amount, MsgID::DrawMoney);
+    const std::string digest = ToMD5::Encrypt(password);
+    if (DigestRefused("the draw", {digest}))
+        return;
+    m_TransferPending = JsonEvent::getInstance().SendJsonMsg(
+        "userid", "passwd", "point", UserInfo::str_UserID(), digest, amount, MsgID::DrawMoney);
     m_TransferWait.Restart();
+}
+
+// Every password here is typed, so an empty digest is one the crypto library refused (a policy
+// that allows no MD5): sent, it would stand for no password at all.
+bool Win_Bank::DigestRefused(const char* request, std::initializer_list<std::string_view> digests)
+{
+    if (std::none_of(digests.begin(), digests.end(), [](std::string_view digest) { return digest.empty(); }))
+        return false;
+    ErrorString(std::string("Strongbox: the password's digest is unavailable; ") + request + " is not sent");
+    ShowDialog(Dialog::Timed, "未知错误", 2);
+    return true;
 }
 
 void Win_Bank::PastePassword()
@@ -587,9 +600,12 @@ void Win_Bank::OnModifyOk()
     // Pressed again before the reply: the change (and a wrong old password) goes once.
     if (m_ModifyPending)
         return;
+    const std::string oldDigest = ToMD5::Encrypt(oldPassword);
+    const std::string newDigest = ToMD5::Encrypt(newPassword);
+    if (DigestRefused("the password change", {oldDigest, newDigest}))
+        return;
     m_ModifyPending = JsonEvent::getInstance().SendJsonMsg(
-        "userid", "passwd", "newPasswd", UserInfo::str_UserID(), ToMD5::Encrypt(oldPassword),
-        ToMD5::Encrypt(newPassword), MsgID::ModifyPassWord);
+        "userid", "passwd", "newPasswd", UserInfo::str_UserID(), oldDigest, newDigest, MsgID::ModifyPassWord);
     if (m_ModifyPending)
         m_Change = {oldPassword, newPassword};
     m_ModifyWait.Restart();

@@ -11,8 +11,10 @@
 #include "game/Net/SocketCalculate.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 enum class BankPanel
@@ -151,6 +153,8 @@ private:
     void ConfirmDeposit();
     void ConfirmDraw();
     void OnModifyOk();
+    // Whether one of the password digests of a request is missing: then said, and nothing sent.
+    [[nodiscard]] bool DigestRefused(const char* request, std::initializer_list<std::string_view> digests);
     void PastePassword();
     void OnPointsReply(const SocketClass::MessageStruct& message);
     void OnTransferReply(bool deposit, const std::string& ret, const std::string& reason,

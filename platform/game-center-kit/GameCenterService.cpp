@@ -1,5 +1,6 @@
 #include "platform/game-center-kit/GameCenterService.h"
 
+#include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
 
 #include <algorithm>
@@ -30,6 +31,7 @@ int64_t EarliestDate(int32_t timeScope, int64_t now)
 }
 
 const Error kNotAuthenticated{"The local player is not authenticated"};
+const Error kNoService{"The game service is unavailable"};
 } // namespace
 
 Service::Service()
@@ -44,6 +46,10 @@ Service::Service()
     }
     m_Thread.SetName("ZemraGameCenter");
     m_Thread.Run(&Service::Run, this);
+    // Refused by a system at its thread cap (logged), nothing would ever answer: every request is
+    // then answered as failed, at once, on the thread that made it.
+    if (!m_Thread.HasThread())
+        ErrorString("Game Center: the service's thread could not start; its requests are answered as failed");
 }
 
 Service::~Service()
@@ -97,7 +103,30 @@ void Service::Post(Task task)
             return;
         m_Tasks.push_back(std::move(task));
     }
+    if (!m_Thread.HasThread())
+        return AnswerHere();
     m_TaskPosted.Signal();
+}
+
+void Service::AnswerHere()
+{
+    for (;;)
+    {
+        Task task;
+        {
+            Mutex::AutoLock lock(m_Lock);
+            // Busy: a handler's own request, answered after it in order by the loop answering it.
+            if (m_Tasks.empty() || m_Held || m_Busy)
+                return;
+            task = std::move(m_Tasks.front());
+            m_Tasks.pop_front();
+            m_Busy = true;
+        }
+        task();
+        task = nullptr;
+        Mutex::AutoLock lock(m_Lock);
+        m_Busy = false;
+    }
 }
 
 void Service::WaitUntilIdle()
@@ -122,13 +151,18 @@ void Service::HoldAnswers(bool held)
         m_Held = held;
         waiting = m_Tasks.size();
     }
-    if (!held)
-        for (size_t i = 0; i < waiting; ++i)
-            m_TaskPosted.Signal();
+    if (held)
+        return;
+    if (!m_Thread.HasThread())
+        return AnswerHere();
+    for (size_t i = 0; i < waiting; ++i)
+        m_TaskPosted.Signal();
 }
 
 std::optional<Error> Service::TakeFailure(const char* operation)
 {
+    if (!m_Thread.HasThread())
+        return kNoService;
     Mutex::AutoLock lock(m_Lock);
     auto found = m_Failures.find(operation);
     if (found == m_Failures.end())

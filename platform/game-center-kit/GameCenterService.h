@@ -10,7 +10,9 @@
 // run on any thread), and a handler may make further requests. A failure set with FailNext answers
 // the next request of that operation with an error of that text; HoldAnswers keeps every answer
 // back until released. Requests still waiting when the service goes are dropped unanswered. Seeding, the
-// views and the queries may be used from any thread.
+// views and the queries may be used from any thread. Where the system refuses the service's thread,
+// every request is answered with the error "The game service is unavailable", at once on the
+// thread that made it (a view's finish handler runs there too).
 //
 // Settings: gamecenter.service (false: the device has no such service), gamecenter.signs_in (true:
 // authentication succeeds), gamecenter.player_id ("G:1"), gamecenter.alias ("Player"),
@@ -187,6 +189,8 @@ public:
 private:
     using Task = std::function<void()>;
     void Post(Task task);
+    // Without the service's thread: the waiting requests answered here, in order, unless held.
+    void AnswerHere();
     static void* Run(void* self);
     // The failure set for the operation (consumed), or none.
     std::optional<Error> TakeFailure(const char* operation);

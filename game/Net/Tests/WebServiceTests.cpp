@@ -17,6 +17,7 @@
 #include "testing/web-server/RawReplyServer.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -437,6 +438,52 @@ TEST_F(WebServiceTest, ARequestWhoseThreadIsRefusedFailsWithTheReason)
     EXPECT_TRUE(log.Contains(LogModeError, "web service request GetData not sent: " + reason));
     EXPECT_TRUE(log.Contains(LogModeError, "web service call GetData not sent: " + reason));
     EXPECT_TRUE(m_Service.Requests().empty());
+}
+
+// Under a crypto policy that refuses MD5 (asked here of the library's default properties) the
+// signature's key has no digest and the signature is empty: the plain requests are then refused
+// before they go, each said and given to its failure callback, and the service sees none.
+TEST_F(WebServiceTest, ARequestWithoutItsSignatureIsNotSent)
+{
+    const struct
+    {
+        const char* operation;
+        std::function<void(Outcomes&)> send;
+    } cases[] = {
+        {"ChinaMobilePay",
+         [](Outcomes& outcomes) {
+             (void)SendMsgForWebService::AppleOrder("p1", "42", "name", 3, outcomes.Reply(),
+                                                    outcomes.Failure());
+         }},
+        {"ApplePay", [](Outcomes& outcomes)
+         { (void)SendMsgForWebService::ApplePay("order1", "key2", outcomes.Reply(), outcomes.Failure()); }},
+        {"GetMoneyByTpOrderNo", [](Outcomes& outcomes)
+         { SendMsgForWebService::GetMoneyByTpOrderNo("TP-1", outcomes.Reply(), outcomes.Failure()); }},
+    };
+    for (const auto& c : cases)
+    {
+        Outcomes outcomes;
+        LogCapture log;
+        ASSERT_EQ(EVP_default_properties_enable_fips(nullptr, 1), 1);
+        c.send(outcomes);
+        ASSERT_EQ(EVP_default_properties_enable_fips(nullptr, 0), 1);
+        SendMsgForWebService::WaitForRequests();
+        EXPECT_TRUE(outcomes.replies.empty()) << c.operation;
+        EXPECT_EQ(outcomes.failures, std::vector<std::string>{"the request's signature could not be made"})
+            << c.operation;
+        EXPECT_TRUE(log.Contains(LogModeError, std::string("web service request ") + c.operation +
+                                                   " not sent: the request's signature could not be made"))
+            << c.operation;
+        EXPECT_TRUE(m_Service.Requests().empty()) << c.operation;
+
+        // Allowed again, the same request goes out signed.
+        c.send(outcomes);
+        SendMsgForWebService::WaitForRequests();
+        ASSERT_EQ(m_Service.Requests().size(), 1u) << c.operation;
+        EXPECT_EQ(m_Service.Requests()[0].operation, c.operation);
+        EXPECT_EQ(m_Service.Requests()[0].checkError, "") << c.operation;
+        m_Service.Forget();
+    }
 }
 
 // A service that takes the connection and never answers: the network layer's clean-up cancels

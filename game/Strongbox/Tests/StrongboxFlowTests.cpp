@@ -16,6 +16,7 @@
 #include "testing/fake-game-server/ScenarioConnection.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <functional>
@@ -840,6 +841,64 @@ TEST_F(StrongboxFlowTest, PasswordChangeChecksLocallyThenAsksTheServer)
     EXPECT_EQ(m_View.dialogs.back().form, IBankView::Dialog::Notice);
     m_Window->OnDialogOk();
     EXPECT_FALSE(m_View.PanelShown(BankPanel::ModifyCode));
+}
+
+// Under a crypto policy that refuses MD5 (asked here of the library's default properties) a
+// password has no digest: the draw and the change say so and send nothing, never a request
+// under an empty password. Once the digest is allowed again the same presses go out.
+TEST_F(StrongboxFlowTest, APasswordWithoutItsDigestSendsNoDrawAndNoChange)
+{
+    EnterFromHall();
+    Press(BankPanel::Deposit, "DrawToggle");
+    m_View.SetText(BankPanel::DrawMoney, "InputPoints/Num", "100");
+    m_View.SetText(BankPanel::DrawMoney, "InputPassWord", "888888");
+    Press(BankPanel::DrawMoney, "ModifyPassWordBtn");
+    m_View.SetText(BankPanel::ModifyCode, "InputOld", "888888");
+    m_View.SetText(BankPanel::ModifyCode, "InputNew", "new_pass9");
+    m_View.SetText(BankPanel::ModifyCode, "InputNew2", "new_pass9");
+    const struct
+    {
+        const char* name;
+        MsgID mainId;
+        std::function<void()> press;
+        const char* logged;
+        const char* sent;
+    } cases[] = {
+        {"draw", MsgID::DrawMoney,
+         [&]
+         {
+             Press(BankPanel::DrawMoney, "OKBtn");
+             m_Window->OnDialogOk();
+         },
+         "Strongbox: the password's digest is unavailable; the draw is not sent",
+         R"({"userid":"1001","passwd":"21218cca77804d2ba1922c33e0151105","point":"100"})"},
+        {"password change", MsgID::ModifyPassWord, [&] { Press(BankPanel::ModifyCode, "OKBtn"); },
+         "Strongbox: the password's digest is unavailable; the password change is not sent",
+         R"({"userid":"1001","passwd":"21218cca77804d2ba1922c33e0151105",)"
+         R"("newPasswd":"b4dd6f4f1b5c011dcb7f6e298521e57b"})"},
+    };
+    for (const auto& c : cases)
+    {
+        const auto sent = [&]
+        {
+            std::vector<std::string> texts;
+            for (const auto& frame : m_Server->Received())
+                if (frame.MainID == ToInt(c.mainId))
+                    texts.push_back(frame.Text());
+            return texts;
+        };
+        ASSERT_EQ(EVP_default_properties_enable_fips(nullptr, 1), 1);
+        c.press();
+        ASSERT_EQ(EVP_default_properties_enable_fips(nullptr, 0), 1);
+        EXPECT_EQ(m_View.LastDialog(), "未知错误") << c.name;
+        EXPECT_EQ(m_View.dialogs.back().form, IBankView::Dialog::Timed) << c.name;
+        EXPECT_TRUE(m_Log.Contains(LogModeError, c.logged)) << c.name;
+
+        // Allowed again, the same press goes out, and it is the only one of its kind sent.
+        c.press();
+        ASSERT_TRUE(RunFramesUntil([&] { return !sent().empty(); })) << c.name;
+        EXPECT_EQ(sent(), std::vector<std::string>{c.sent}) << c.name;
+    }
 }
 
 TEST_F(StrongboxFlowTest, EmptyBalancesStopTheButtonsHere)

@@ -5,7 +5,9 @@
 #include "platform/game-center-kit/GameCenterService.h"
 
 #include "base/Utilities/CurrentThread.h"
+#include "testing/LogCapture.h"
 #include "testing/SettingOverrides.h"
+#include "testing/ThreadStartRefusal.h"
 
 #include <gtest/gtest.h>
 
@@ -338,5 +340,51 @@ TEST_F(GameCenterServiceTest, AViewStaysUntilFinishedAndThenTellsWhoShowedIt)
     EXPECT_FALSE(service.GetPresentedView());
     EXPECT_TRUE(finishedOffTheCaller);
     service.FinishView(); // nothing shown: nothing happens
+}
+// A system at its thread cap refuses the service's thread: nothing is left waiting for good. Each
+// request is answered as failed at once, on the thread that made it, in order (a handler's own
+// request after it), held answers come at the release, and waiting for idle returns.
+TEST_F(GameCenterServiceTest, ARefusedThreadAnswersEveryRequestAsFailedAtOnce)
+{
+    SettingsTesting::Set("gamecenter.service", "1");
+    LogCapture log;
+    {
+        ThreadStartRefusal refusal;
+        Start();
+        EXPECT_EQ(ThreadStartRefusal::Starts(), 1);
+    }
+    Service& service = *m_Service;
+    EXPECT_TRUE(log.Contains(LogModeError, "Game Center: the service's thread could not start"));
+    std::vector<std::string> answers;
+    bool onTheCaller = true;
+    service.Authenticate(
+        [&](const Error* e)
+        {
+            onTheCaller &= CurrentThread::IsMainThread();
+            answers.push_back("signed in " + Describe(e));
+            service.LoadFriends([&](std::vector<std::string>, const Error* e2)
+                                { answers.push_back("friends " + Describe(e2)); });
+        });
+    service.ReportScore(MakeScore("high", 10),
+                        [&](const Error* e) { answers.push_back("score " + Describe(e)); });
+    // Checked before any wait: unanswered, a wait for idle would never return.
+    ASSERT_EQ(answers, (std::vector<std::string>{"signed in The game service is unavailable",
+                                                 "friends The game service is unavailable",
+                                                 "score The game service is unavailable"}));
+    EXPECT_TRUE(onTheCaller);
+    EXPECT_FALSE(service.GetLocalPlayer().authenticated);
+
+    service.HoldAnswers(true);
+    service.LoadAchievements([&](std::vector<Achievement>, const Error* e)
+                             { answers.push_back("achievements " + Describe(e)); });
+    EXPECT_EQ(answers.size(), 3u);
+    service.HoldAnswers(false);
+    ASSERT_EQ(answers.size(), 4u);
+    EXPECT_EQ(answers.back(), "achievements The game service is unavailable");
+    service.PresentView({"achievements", "", 2}, [&] { answers.push_back("view closed"); });
+    service.FinishView();
+    ASSERT_EQ(answers.size(), 5u);
+    EXPECT_EQ(answers.back(), "view closed");
+    service.WaitUntilIdle();
 }
 } // namespace
