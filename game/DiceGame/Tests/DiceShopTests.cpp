@@ -185,6 +185,23 @@ TEST(DiceShop, CatalogueRowsPurchaseAndRebuild)
         EXPECT_FALSE(TaskClass::str_VIPID.empty());
         EXPECT_EQ(TaskClass::str_VIPID, TaskClass::str_VIPID_Group[1]);
         EXPECT_EQ(TaskClass::str_VIP_Price, TaskClass::str_VIPPrice[1]);
+
+        // Each purchase result shows its own dialog; a success keeps the points the purchase
+        // was made from as the last ones.
+        const char* const kResults[][2] = {
+            {"1", "购买失败！"}, {"2", "点数不足！"}, {"3", "手气道具暂时停止开放..."}};
+        for (const auto& [code, dialog] : kResults)
+        {
+            view.dialog.clear();
+            (void)bus.Raise("152", std::string("152%1%2%1%") + code);
+            EXPECT_EQ(view.dialog, dialog) << "result " << code;
+        }
+        UserInfo::str_Game_currentTotalScore() = "5000";
+        UserInfo::str_Game_currentTodayScore() = "700";
+        (void)bus.Raise("152", "152%1%2%1%0");
+        EXPECT_EQ(view.dialog, "购买成功！");
+        EXPECT_EQ(UserInfo::str_Game_lastTotalScore(), "5000");
+        EXPECT_EQ(UserInfo::str_Game_lastTodayScore(), "700");
     }
     EXPECT_EQ(DiceShop::StepDown(1), 1);
     EXPECT_EQ(DiceShop::StepUp(0), 0);

@@ -207,6 +207,47 @@ TEST_F(PurchaseFlowTest, EachRowBuysWhatItShowsAfterTheCatalogueAndOffersCameAga
     }
 }
 
+// The catalogue's rows: props ids up to 99 are sold, from 100 on only kept in the tables; the
+// points packs 1 to 4 and the first three VIP packages show their own pictures, the others
+// the common one. A catalogue that comes again while the rows stand builds no second set, and a
+// props entry short of its VIP price builds nothing.
+TEST_F(PurchaseFlowTest, TheCatalogueSellsPropsBelowAHundredOnceWithEachPacksPicture)
+{
+    TaskClass::str_VIPInfo_Group = {"11,月卡,30,30,1", "12,季卡,80,90,2", "13,年卡,298,365,3",
+                                    "14,终身,999,9999,4"};
+    TaskClass::str_VIPID_Group = {"11", "12", "13", "14"};
+    TaskClass::str_VIPName_Group = {"月卡", "季卡", "年卡", "终身"};
+    TaskClass::str_VIPPrice = {"30", "80", "298", "999"};
+    const std::vector<std::string> catalogue = {"150", "0", "1,100,1,喇叭,80;99,5,1,末品,4;100,1,1,内部,1",
+                                                "4,60,600000,1;5,30,300000,1;40,1,10000,1"};
+    ASSERT_TRUE(PropsPanelBehaviour::OnPropsCatalogue(catalogue));
+    const auto sprites = [](zrt::List<GameObject*>* buttons)
+    {
+        std::vector<std::string> shown;
+        for (int32_t i = 0; i < buttons->Count(); ++i)
+            shown.push_back(Sprite(RowOf((*buttons)[i])));
+        return shown;
+    };
+    ASSERT_EQ(PropsPanelBehaviour::List_BtnBuyProps()->Count(), 2);
+    EXPECT_EQ(Text(RowOf((*PropsPanelBehaviour::List_BtnBuyProps())[1]), "Label_Name"), "末品");
+    EXPECT_EQ(GameClass::str_PropsId, (SceneState::Texts{"1", "99", "100"}));
+    EXPECT_EQ(sprites(PropsPanelBehaviour::List_BtnBuyScore()),
+              (std::vector<std::string>{"Coin04", "Coin05", "Coin05"}));
+    EXPECT_EQ(sprites(PropsPanelBehaviour::List_BtnBuyVIP()),
+              (std::vector<std::string>{"Props_VIP01", "Props_VIP02", "Props_VIP03", ""}));
+
+    EXPECT_FALSE(PropsPanelBehaviour::OnPropsCatalogue(catalogue));
+    EXPECT_EQ(PropsPanelBehaviour::List_BtnBuyProps()->Count(), 2);
+    EXPECT_EQ(PropsPanelBehaviour::List_BtnBuyScore()->Count(), 3);
+    EXPECT_EQ(PropsPanelBehaviour::List_BtnBuyVIP()->Count(), 4);
+
+    PropsPanelBehaviour::DestroyRows();
+    LogCapture log;
+    EXPECT_TRUE(PropsPanelBehaviour::OnPropsCatalogue({"150", "0", "1,100,1,喇叭", "5,30,300000,1"}));
+    EXPECT_FALSE(PropsPanelBehaviour::HasRows());
+    EXPECT_TRUE(log.ContainsText("props entry 0 is broken"));
+}
+
 TEST_F(PurchaseFlowTest, TheShopBuysPropsAndAPointsPackIsOrderedPaidAndVerified)
 {
     LogCapture log;

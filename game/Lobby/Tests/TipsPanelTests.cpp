@@ -134,6 +134,24 @@ TEST(TipsPanelTest, AStepActsOnlyOnTheTipItWasStartedFor)
     clock.Advance(2.0f);
     EXPECT_FALSE(TipsPanel::IsShown());
 }
+
+// A step waits on the panel it was started under: the panel closed before it is due (the
+// player left the tip, another scene took over), the step does nothing, even once a later
+// tip shows.
+TEST(TipsPanelTest, AStepStartedBeforeThePanelClosedDoesNothing)
+{
+    TipClock clock;
+    int runs = 0;
+    TipsPanel::SetTipsPanel(TipsEnum::ID2009, 5, 0, std::string("注册成功！"));
+    TipsPanel::After(1.0, [&] { ++runs; });
+    TipsPanel::ClosePanel();
+    TipsPanel::SetTipsPanel(TipsEnum::ID2007, 6, 0);
+    clock.Advance(2.0f);
+    EXPECT_EQ(runs, 0);
+    TipsPanel::After(1.0, [&] { ++runs; });
+    clock.Advance(2.0f);
+    EXPECT_EQ(runs, 1);
+}
 } // namespace
 
 namespace
