@@ -430,6 +430,34 @@ TEST_F(FiveSuitFlowTest, AnUnansweredLeavingIsGivenUpAndCanBeAskedAgain)
     EXPECT_EQ(m_Loads.front(), "2_Hall");
 }
 
+// The reward's receipt the server never answers leaves its button dead only for the reply's
+// wait; the claim asked again is paid once, whichever reply comes.
+TEST_F(FiveSuitFlowTest, AnUnansweredRewardClaimIsGivenUpAndCanBeAskedAgain)
+{
+    Enter();
+    const auto claims = [&](size_t expected)
+    {
+        (void)m_Server->WaitForReceived(m_Server->Received().size() + 1, std::chrono::milliseconds(200));
+        const auto ids = ReceivedIds();
+        EXPECT_EQ(size_t(std::count(ids.begin(), ids.end(), ToInt(MsgID::FiveSuitReward))), expected);
+    };
+    m_Five->onReceiveClick();
+    claims(1);
+    // Frames without the connection's poll: the server's reply stays unread, as one never sent.
+    Frames(int(kReplyWaitSeconds * 10) - 5, 0.1f);
+    m_Five->onReceiveClick();
+    claims(1);
+    EXPECT_NE(m_View.tip, kNoReplyText);
+    Frames(10, 0.1f);
+    EXPECT_EQ(m_View.tip, kNoReplyText);
+    Frames(int(kNoReplyTipSeconds * 10) + 2, 0.1f);
+    m_Five->onReceiveClick();
+    claims(2);
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.GetLabel(L::MyCount, 0) == "10300"; }));
+    Frames(40, 0.1f);
+    EXPECT_EQ(FiveClass::str_MyCount, "10300");
+}
+
 // The controller's clock keeps a frame's 0.02 s exact however long the player stays: the draw's
 // steps come at their frames after ten hours in the room.
 TEST_F(FiveSuitFlowTest, TheDrawKeepsItsTimingAfterHoursInTheRoom)
