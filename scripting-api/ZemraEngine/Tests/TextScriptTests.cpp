@@ -260,10 +260,30 @@ public:
     }
 };
 
+// One laid-out line on the layout event, three on every other: the lines the layout did not
+// place have no place to draw at.
+class GrowingLabelPainter : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(GrowingLabelPainter, ZemraEngine::MonoBehaviour)
+public:
+    void Start()
+    {
+        auto* camera = ZemraEngine::GameObject::New("Eye")->AddComponent<ZemraEngine::Camera>();
+        camera->set_clearFlags(ZemraEngine::CameraClearFlags::SolidColor);
+        camera->set_backgroundColor(Color::black());
+    }
+    void OnGUI()
+    {
+        const bool layout = ZemraEngine::Event::current()->type() == ZemraEngine::EventType::Layout;
+        for (int line = 0; line < (layout ? 1 : 3); ++line)
+            GUILayout::Label(S("MM"));
+    }
+};
+
 class GUILabelTest : public TextScriptTest
 {
 protected:
-    void RegisterScriptClasses() override { zrt::RegisterClasses<LabelPainter>(); }
+    void RegisterScriptClasses() override { zrt::RegisterClasses<LabelPainter, GrowingLabelPainter>(); }
     void SetUpGfxDevice() override
     {
         TextScriptTest::SetUpGfxDevice();
@@ -326,6 +346,23 @@ TEST_F(GUILabelTest, LabelsDrawInTheGuiPassLaidOutOneBelowTheOther)
     EXPECT_TRUE(log.Contains(LogModeScriptError, "You can only call GUI functions from inside OnGUI."));
 }
 
+TEST_F(GUILabelTest, LinesTheLayoutDidNotPlaceAreNotDrawn)
+{
+    ZemraEngine::GameObject::New("Painter")->AddComponent<GrowingLabelPainter>();
+    LogCapture log;
+    Frame();
+    const std::vector<uint8_t> frame = DrawnFrame();
+    ZemraEngine::GUIStyle* measure = ZemraEngine::GUIStyle::New();
+    const ZemraEngine::Vector2 size = measure->CalcSize(GUIContent::New(S("MM")));
+    measure->Finalize();
+    const int width = int(std::ceil(size.x));
+    const int line = int(std::lround(size.y));
+    ASSERT_GT(line, 4);
+    EXPECT_GT(LitPixels(frame, 0, width, 0, line), 0) << "the line the layout placed";
+    EXPECT_EQ(LitPixels(frame, 0, kFrameSize, line, kFrameSize), 0) << "nothing below it";
+    EXPECT_EQ(log.Count(), 0u);
+}
+
 TEST_F(TextScriptTest, AKeyboardWithoutItsRecordReadsAsAbsent)
 {
     TouchScreenKeyboard* keyboard = TouchScreenKeyboard::Open(S("abc"));
@@ -357,6 +394,12 @@ TEST_F(TextScriptTest, TheOnScreenKeyboardIsSupportedUnlessTheDeviceSwitchSaysNo
 
 using TextScriptTesting::LabelPainter;
 ZRT_BEGIN_CLASS(LabelPainter, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(Start);
+    ZRT_METHOD(OnGUI);
+ZRT_END_CLASS()
+
+using TextScriptTesting::GrowingLabelPainter;
+ZRT_BEGIN_CLASS(GrowingLabelPainter, zrt::kGameAssemblyName, "")
     ZRT_METHOD(Start);
     ZRT_METHOD(OnGUI);
 ZRT_END_CLASS()
