@@ -30,6 +30,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <utility>
 
 namespace TextScriptTesting
 {
@@ -302,6 +303,16 @@ protected:
         Zemra::GetBuiltinResourceManager().InitBuiltinResources();
     }
 
+    // The width and height, whole pixels, of a laid-out line of "MM" in the label style (the
+    // native defaults and its font; the style's record is freed at once, not by a finalizer
+    // after the test).
+    static std::pair<int, int> LineSize()
+    {
+        ZemraEngine::GUIStyle* measure = ZemraEngine::GUIStyle::New();
+        const ZemraEngine::Vector2 size = measure->CalcSize(GUIContent::New(S("MM")));
+        measure->Finalize();
+        return {int(std::ceil(size.x)), int(std::lround(size.y))};
+    }
     // Pixels brighter than the black background in columns [x0, x1) and rows [y0, y1) counted
     // from the top, as the GUI counts them.
     static int LitPixels(const std::vector<uint8_t>& frame, int x0, int x1, int y0, int y1)
@@ -319,13 +330,8 @@ TEST_F(GUILabelTest, LabelsDrawInTheGuiPassLaidOutOneBelowTheOther)
     ZemraEngine::GameObject::New("Painter")->AddComponent<LabelPainter>();
     Frame();
     const std::vector<uint8_t> frame = DrawnFrame();
-    // The laid-out lines are as large as the label style makes their text (the native defaults
-    // and its font; the style's record is freed at once, not by a finalizer after the test).
-    ZemraEngine::GUIStyle* measure = ZemraEngine::GUIStyle::New();
-    const ZemraEngine::Vector2 size = measure->CalcSize(GUIContent::New(S("MM")));
-    measure->Finalize();
-    const int width = int(std::ceil(size.x));
-    const int line = int(std::lround(size.y));
+    // The laid-out lines are as large as the label style makes their text.
+    const auto [width, line] = LineSize();
     ASSERT_GT(line, 4);
     ASSERT_LT(2 * line, int(LabelPainter::kCornerY));
     ASSERT_LT(width + 2, int(LabelPainter::kCornerX));
@@ -352,11 +358,7 @@ TEST_F(GUILabelTest, LinesTheLayoutDidNotPlaceAreNotDrawn)
     LogCapture log;
     Frame();
     const std::vector<uint8_t> frame = DrawnFrame();
-    ZemraEngine::GUIStyle* measure = ZemraEngine::GUIStyle::New();
-    const ZemraEngine::Vector2 size = measure->CalcSize(GUIContent::New(S("MM")));
-    measure->Finalize();
-    const int width = int(std::ceil(size.x));
-    const int line = int(std::lround(size.y));
+    const auto [width, line] = LineSize();
     ASSERT_GT(line, 4);
     EXPECT_GT(LitPixels(frame, 0, width, 0, line), 0) << "the line the layout placed";
     EXPECT_EQ(LitPixels(frame, 0, kFrameSize, line, kFrameSize), 0) << "nothing below it";
