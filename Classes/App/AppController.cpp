@@ -26,11 +26,13 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -189,15 +191,26 @@ const char* StopSignalName(int signal)
 }
 
 // The error number that keeps the sound mix from being written to `path`, 0 when nothing does.
-// One byte is written, so that a full disk is found too (the writer starts the file afresh).
+// One byte is written, so that a full disk is found too; the file is then left as it was (an
+// earlier mix stays whole until the writer starts it afresh, and a new one is not yet made), so
+// a run that ends before its sound starts changes nothing there.
 int SoundMixFileProblem(const std::string& path)
 {
+    std::error_code error;
+    const std::filesystem::file_status before = std::filesystem::status(path, error);
+    const bool existed = std::filesystem::exists(before);
+    const bool regular = std::filesystem::is_regular_file(before);
+    const std::uintmax_t size = regular ? std::filesystem::file_size(path, error) : 0;
     FILE* probe = std::fopen(path.c_str(), "ab");
     if (probe == nullptr)
         return errno;
     int reason = std::fputc(0, probe) != EOF && std::fflush(probe) == 0 ? 0 : errno;
     if (std::fclose(probe) != 0 && reason == 0)
         reason = errno;
+    if (regular && size != std::uintmax_t(-1))
+        std::filesystem::resize_file(path, size, error);
+    else if (!existed)
+        std::filesystem::remove(path, error);
     return reason;
 }
 } // namespace

@@ -140,6 +140,7 @@ void FivePanelController_Phone::onReceiveClick()
     m_RewardAsked = JsonEvent::getInstance().SendJsonMsg("KEY", "2", MsgID::FiveSuitReward);
     if (m_RewardAsked)
         m_RewardAnswered = false;
+    m_RewardWait.Restart();
 }
 
 void FivePanelController_Phone::onCloseRanklistClick()

@@ -130,6 +130,12 @@ void FivePanelController_Phone::Update(float deltaTime, double realDeltaTime)
         m_QuitAsked = false;
         ShowTip(kNoReplyText, false, float(kNoReplyTipSeconds));
     }
+    if (m_RewardAsked && m_RewardWait.Expired(m_Clock))
+    {
+        WarningString("FivePanelController_Phone: the reward's receipt got no reply; it can be asked again");
+        m_RewardAsked = false;
+        ShowTip(kNoReplyText, false, float(kNoReplyTipSeconds));
+    }
     if (ServerInfo::isNetDelayTest())
         ServerInfo::f_NetDelayTime() += deltaTime;
     // The probes go out after this frame's time was counted: the answer's wait starts with the

@@ -319,8 +319,9 @@ private:
     bool m_QuitAsked = false;
     // A leaving whose reply has not come within kReplyWaitSeconds is given up: the player is
     // told, and the leave button asks again, so a reply the server never sends cannot keep the
-    // player in the room for good.
+    // player in the room for good. The same for the reward's receipt and its button.
     ReplyWait m_QuitWait;
+    ReplyWait m_RewardWait;
     // A reward result came since the last claim: another one is the same reply sent twice.
     bool m_RewardAnswered = false;
     // The bets of this round sent on each suit and not answered yet: a result no bet waits for

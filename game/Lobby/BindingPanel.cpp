@@ -92,8 +92,11 @@ void BindingPanel::OnBtn_GetCodeClick()
 
 void BindingPanel::OnBtn_SureClick()
 {
-    (void)JsonEvent::getInstance().SendJsonMsg("CheckCode", m_View.CodeText(),
-                                               IsBound() ? MsgID::BoundConfirm : MsgID::BindingConfirm);
+    if (m_ConfirmAsked)
+        return;
+    m_ConfirmAsked = JsonEvent::getInstance().SendJsonMsg(
+        "CheckCode", m_View.CodeText(), IsBound() ? MsgID::BoundConfirm : MsgID::BindingConfirm);
+    m_ConfirmWait.Restart();
 }
 
 void BindingPanel::OnBtn_CloseClick()
@@ -134,6 +137,8 @@ void BindingPanel::OnExtensionResponse(const SocketClass::MessageStruct& dataObj
         m_CodeAsked = false;
     else if (codeResult)
         m_CodeAccepted = true;
+    if (mainId == MsgID::BindingConfirm || mainId == MsgID::BoundConfirm)
+        m_ConfirmAsked = false;
     // A code request's result binds nothing; a confirmed binding binds the number the code was
     // asked for, whatever the field holds now; an unbinding leaves no number.
     if (success && (mainId == MsgID::BindingConfirm || mainId == MsgID::BoundConfirm))
@@ -194,6 +199,11 @@ void BindingPanel::Update(float deltaTime)
         m_CodeAsked = false;
         if (!m_CodeAccepted)
             ShowTip(kNoReplyText);
+    }
+    if (m_ConfirmAsked && m_ConfirmWait.Expired(m_Clock))
+    {
+        m_ConfirmAsked = false;
+        ShowTip(kNoReplyText);
     }
     for (size_t i = 0; i < m_ResendAt.size(); ++i)
         if (m_Clock >= m_ResendAt[i])

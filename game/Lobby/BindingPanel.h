@@ -68,7 +68,9 @@ public:
     // request is out (until its refusal or the 195 that starts the countdown) a press sends
     // nothing, so a double tap sends one text message to the phone.
     void OnBtn_GetCodeClick();
-    // Confirms with the code: 192 (binding) or 194 (unbinding).
+    // Confirms with the code: 192 (binding) or 194 (unbinding). While that request waits for its
+    // result a press sends nothing, so a double tap confirms once; it is given up, saying so,
+    // after kReplyWaitSeconds without one.
     void OnBtn_SureClick();
     void OnBtn_CloseClick();
     void OnExtensionResponse(const SocketClass::MessageStruct& dataObj) override;
@@ -97,6 +99,9 @@ private:
     bool m_CodeAsked = false;
     bool m_CodeAccepted = false;
     ReplyWait m_CodeWait;
+    // A confirmation (192 or 194) is out until its result.
+    bool m_ConfirmAsked = false;
+    ReplyWait m_ConfirmWait;
     double m_Clock = 0;
     // When each running countdown takes its next step, and when each shown tip closes.
     std::vector<double> m_ResendAt;

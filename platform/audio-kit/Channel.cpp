@@ -385,11 +385,7 @@ Result Channel::SetMode(uint32_t mode)
 {
     RESOLVE_VOICE();
     v->mode = MergeChannelMode(v->mode, mode);
-    if (v->stream != nullptr)
-    {
-        Mutex::AutoLock decode(v->stream->decodeLock);
-        v->stream->SetLoop((v->mode & kModeLoopNormal) != 0);
-    }
+    s->SwitchLoop(*v);
     return kResultOk;
 }
 

@@ -190,7 +190,9 @@ public:
     // A loop switched while the stream plays takes effect at the sound's next end: switched off,
     // what the ring holds past that end (the start again) is dropped; switched on, a stream whose
     // end is already read goes on from the start. Only while neither side runs, like Restart.
-    void SetLoop(bool on) REQUIRES(decodeLock);
+    // `readAhead`: how many of the frames consumed last the reader has not played yet. Switched
+    // off with that end among them, answers how many of them come before it; else -1.
+    int64_t SetLoop(bool on, uint64_t readAhead) REQUIRES(decodeLock);
     int Channels() const { return m_Channels; }
     std::atomic<bool> loop{false};
     Mutex decodeLock;
@@ -411,6 +413,9 @@ public:
     void MixBlock(float* out, unsigned frames, int channels) REQUIRES(lock);
     void MixVoice(int index, Voice& voice, unsigned frames, uint64_t blockStart) REQUIRES(lock);
     size_t FetchFrames(Voice& voice, float* dst, size_t frames, bool* ended) REQUIRES(lock);
+    // The voice's loop was switched while it plays: its source follows the new mode, and so do
+    // the frames its resampler has read ahead (up to three).
+    void SwitchLoop(Voice& voice) REQUIRES(lock);
     unsigned RenderSource(Voice& voice, float* out, unsigned frames, float rateScale, bool* ended)
         REQUIRES(lock);
     void ProcessGroup(GroupImpl* group, unsigned frames) REQUIRES(lock);

@@ -153,6 +153,49 @@ size_t SystemImpl::FetchFrames(Voice& v, float* dst, size_t frames, bool* ended)
     return done;
 }
 
+void SystemImpl::SwitchLoop(Voice& v)
+{
+    HeldFor(this, &v);
+    const bool loop = (v.mode & kModeLoopNormal) != 0;
+    // The resampler's window: x0 stands on the play position, x1 and x2 are read ahead of it.
+    const uint64_t readAhead = v.started && v.validFrames == INT64_MAX ? 3 : 0;
+    SoundImpl* snd = v.sound;
+    if (v.generator != nullptr || snd == nullptr)
+        return;
+    HeldFor(this, snd);
+    const uint64_t length = snd->lengthFrames;
+    if (!loop && readAhead > 0)
+    {
+        // Read past the end into the start again: this pass ends where it is.
+        if (v.stream != nullptr)
+        {
+            Mutex::AutoLock decode(v.stream->decodeLock);
+            if (const int64_t beforeEnd = v.stream->SetLoop(false, readAhead); beforeEnd >= 0)
+                v.validFrames = beforeEnd;
+        }
+        else if (v.readPos < v.playPosition && v.playPosition < length)
+        {
+            v.validFrames = int64_t(length - v.playPosition);
+            v.readPos = length;
+        }
+        return;
+    }
+    if (v.stream != nullptr)
+    {
+        Mutex::AutoLock decode(v.stream->decodeLock);
+        (void)v.stream->SetLoop(loop, readAhead);
+    }
+    // The end was read, and silence after it: the start follows it instead.
+    if (loop && v.started && v.validFrames != INT64_MAX && v.validFrames > 0 &&
+        (v.stream != nullptr || (v.readPos >= length && length > 0)))
+    {
+        bool ended = false;
+        const size_t first = size_t(std::min<int64_t>(v.validFrames, 3));
+        const size_t got = FetchFrames(v, v.carry + 2 + first * 2, 3 - first, &ended);
+        v.validFrames = ended ? int64_t(first + got) : INT64_MAX;
+    }
+}
+
 unsigned SystemImpl::RenderSource(Voice& v, float* out, unsigned frames, float rateScale, bool* ended)
 {
     HeldFor(this, &v);

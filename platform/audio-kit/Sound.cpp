@@ -6,6 +6,7 @@
 #include "base/Utilities/UTF8.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace AudioKit
@@ -370,16 +371,19 @@ Result Sound::GetLength(unsigned int* length, TimeUnit unit)
     if (length == nullptr)
         return kResultInvalidParam;
     uint64_t frames = snd->lengthFrames;
+    // A length past 32 bits (a header may claim up to 2^40 frames) reads as the longest one the
+    // answer holds, not as what is left of it after wrapping.
+    const auto held = [](uint64_t value) { return unsigned(std::min<uint64_t>(value, UINT_MAX)); };
     switch (unit)
     {
     case kTimeUnitPCM:
-        *length = unsigned(frames);
+        *length = held(frames);
         return kResultOk;
     case kTimeUnitMS:
-        *length = unsigned(frames * 1000 / uint64_t(std::max(1.0f, snd->defaultFrequency)));
+        *length = held(frames * 1000 / uint64_t(std::max(1.0f, snd->defaultFrequency)));
         return kResultOk;
     case kTimeUnitPCMBytes:
-        *length = unsigned(frames * uint64_t(snd->channels) * uint64_t(snd->bits / 8));
+        *length = held(frames * uint64_t(snd->channels) * uint64_t(snd->bits / 8));
         return kResultOk;
     default:
         return kResultInvalidParam;

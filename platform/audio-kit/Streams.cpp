@@ -82,22 +82,27 @@ void StreamState::Restart(uint64_t frame)
     m_Seams = 0;
 }
 
-void StreamState::SetLoop(bool on)
+int64_t StreamState::SetLoop(bool on, uint64_t readAhead)
 {
     if (loop.load() == on)
-        return;
+        return -1;
     loop.store(on);
     const uint64_t written = m_Written.load();
     if (!on)
     {
+        // A seam among the frames read ahead (after the first of them) ends the stream there.
+        const uint64_t read = m_Read.load();
+        const uint64_t ahead = std::min(read, readAhead);
         uint64_t seam = 0, index = 0;
-        if (NextSeam(m_Read.load(), &seam, &index))
+        if (NextSeam(read - ahead + (ahead > 0 ? 1 : 0), &seam, &index))
         {
-            m_Written.store(seam);
+            m_Written.store(std::max(seam, read));
             m_EOF.store(true);
             m_Seams = index + 1;
+            if (seam < read)
+                return int64_t(seam - (read - ahead));
         }
-        return;
+        return -1;
     }
     if (m_EOF.load() && m_Decoder->Seek(0))
     {
@@ -107,6 +112,7 @@ void StreamState::SetLoop(bool on)
             AddSeam(written);
         m_EOF.store(false);
     }
+    return -1;
 }
 
 void StreamState::AddSeam(uint64_t at)

@@ -668,6 +668,31 @@ TEST_F(AppControllerTest, AFailedStartUpStepEndsThePlayerWithStatusOne)
     EXPECT_EQ(gles2.status, 0) << gles2.output;
 }
 
+// A run that ends before its sound starts (here: a data folder without the game's data, so no
+// sound system is made) leaves the mix file as it found it: an earlier mix whole, and no file
+// where there was none.
+TEST_F(AppControllerTest, ARunEndedBeforeItsSoundLeavesTheMixFileAsItWas)
+{
+    const std::string empty = m_DataFolder + "-empty";
+    std::filesystem::create_directories(empty);
+    const std::string earlier = m_DataFolder + "-earlier.wav", none = m_DataFolder + "-none.wav";
+    const std::string earlierMix = "RIFF an earlier mix";
+    std::ofstream(earlier, std::ios::binary) << earlierMix;
+    std::filesystem::remove(none);
+    for (const std::string& wav : {earlier, none})
+    {
+        SCOPED_TRACE(wav);
+        const PlayerRun run = RunPlayerIn(
+            "", "--data " + empty + " --frames 3 --headless --manual-clock --device null --audio-wav " + wav);
+        EXPECT_NE(run.output.find("No mainData file was found"), std::string::npos) << run.output;
+    }
+    std::ifstream kept(earlier, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), earlierMix);
+    EXPECT_FALSE(std::filesystem::exists(none));
+    std::filesystem::remove(earlier);
+    std::filesystem::remove(empty);
+}
+
 // A sound mix file that could take only its start (a full disk; here the file size limit, which
 // the player inherits) ends a run that played on to its last frame with status 1 and says so.
 TEST_F(AppControllerTest, AMixFileCutShortEndsThePlayerWithStatusOne)

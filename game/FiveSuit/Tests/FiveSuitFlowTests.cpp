@@ -264,6 +264,13 @@ protected:
             ids.push_back(frame.MainID);
         return ids;
     }
+    // The messages of `id` the server has, after a moment for one more to arrive.
+    size_t SentAfterAMoment(MsgID id) const
+    {
+        (void)m_Server->WaitForReceived(m_Server->Received().size() + 1, std::chrono::milliseconds(200));
+        const auto ids = ReceivedIds();
+        return size_t(std::count(ids.begin(), ids.end(), ToInt(id)));
+    }
     void Enter()
     {
         m_Five->Start();
@@ -406,11 +413,7 @@ TEST_F(FiveSuitFlowTest, AnUnansweredLeavingIsGivenUpAndCanBeAskedAgain)
 {
     Enter();
     const auto leavings = [&](size_t expected)
-    {
-        (void)m_Server->WaitForReceived(m_Server->Received().size() + 1, std::chrono::milliseconds(200));
-        const auto ids = ReceivedIds();
-        EXPECT_EQ(size_t(std::count(ids.begin(), ids.end(), ToInt(MsgID::FiveSuitExit))), expected);
-    };
+    { EXPECT_EQ(SentAfterAMoment(MsgID::FiveSuitExit), expected); };
     m_Five->OnBtn_QuitFiveClick();
     leavings(1);
     // Frames without the connection's poll: the server's reply stays unread, as one never sent.
@@ -428,6 +431,28 @@ TEST_F(FiveSuitFlowTest, AnUnansweredLeavingIsGivenUpAndCanBeAskedAgain)
     EXPECT_TRUE(m_Loads.empty());
     ASSERT_TRUE(RunFramesUntil([&] { return !m_Loads.empty(); }));
     EXPECT_EQ(m_Loads.front(), "2_Hall");
+}
+
+// The reward's receipt the server never answers leaves its button dead only for the reply's
+// wait; the claim asked again is paid once, whichever reply comes.
+TEST_F(FiveSuitFlowTest, AnUnansweredRewardClaimIsGivenUpAndCanBeAskedAgain)
+{
+    Enter();
+    m_Five->onReceiveClick();
+    EXPECT_EQ(SentAfterAMoment(MsgID::FiveSuitReward), 1u);
+    // Frames without the connection's poll: the server's reply stays unread, as one never sent.
+    Frames(int(kReplyWaitSeconds * 10) - 5, 0.1f);
+    m_Five->onReceiveClick();
+    EXPECT_EQ(SentAfterAMoment(MsgID::FiveSuitReward), 1u);
+    EXPECT_NE(m_View.tip, kNoReplyText);
+    Frames(10, 0.1f);
+    EXPECT_EQ(m_View.tip, kNoReplyText);
+    Frames(int(kNoReplyTipSeconds * 10) + 2, 0.1f);
+    m_Five->onReceiveClick();
+    EXPECT_EQ(SentAfterAMoment(MsgID::FiveSuitReward), 2u);
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.GetLabel(L::MyCount, 0) == "10300"; }));
+    Frames(40, 0.1f);
+    EXPECT_EQ(FiveClass::str_MyCount, "10300");
 }
 
 // The controller's clock keeps a frame's 0.02 s exact however long the player stays: the draw's

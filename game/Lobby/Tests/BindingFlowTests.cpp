@@ -244,6 +244,42 @@ TEST_F(BindingFlowTest, ADoubleTapAsksForOneCode)
     EXPECT_EQ(Sent(191), 7u);
 }
 
+// A double tap on 绑定 confirms once; once its result came the next press confirms again, and a
+// confirmation never answered is given up, saying so, after which a press sends again.
+TEST_F(BindingFlowTest, ADoubleTapConfirmsOnce)
+{
+    m_View.phone = "13800000001";
+    m_View.code = "123456";
+    m_Panel->OnBtn_SureClick();
+    m_Panel->OnBtn_SureClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return Sent(113) >= 1; }));
+    EXPECT_EQ(m_Tip, "绑定成功");
+    // A second confirmation would have gone out before the 113 that followed the first's result.
+    EXPECT_EQ(Sent(192), 1u);
+
+    // Unbinding after the binding's result: its press is sent, once.
+    m_View.code = "654321";
+    m_Panel->OnBtn_SureClick();
+    m_Panel->OnBtn_SureClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return HallClass::str_BindingPhone.empty(); }));
+    ASSERT_TRUE(RunFramesUntil([&] { return Sent(113) >= 2; }));
+    EXPECT_EQ(Sent(194), 1u);
+
+    // A code the server never answers: given up after the reply's wait, and sent again after.
+    m_Panel->Update(4.0f);
+    ASSERT_TRUE(m_Tip.empty());
+    m_View.code = "000000";
+    m_Panel->OnBtn_SureClick();
+    m_Panel->Update(0.02f);
+    m_Panel->OnBtn_SureClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return Sent(192) == 2; }));
+    EXPECT_TRUE(m_Tip.empty());
+    m_Panel->Update(static_cast<float>(kReplyWaitSeconds));
+    EXPECT_EQ(m_Tip, kNoReplyText);
+    m_Panel->OnBtn_SureClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return Sent(192) == 3; }));
+}
+
 TEST_F(BindingFlowTest, RefusalsShowTheirTextAndTheCountdownEndsAfter59Seconds)
 {
     m_View.phone = "13800000002";

@@ -486,6 +486,48 @@ TEST_F(WebServiceTest, ARequestWithoutItsSignatureIsNotSent)
     }
 }
 
+// The encrypted requests carry a one-off nonce, an MD5 digest too: under the same policy none of
+// them goes out, neither with an empty nonce nor unsigned.
+TEST_F(WebServiceTest, ARequestWhoseNonceCannotBeMadeIsNotSent)
+{
+    const struct
+    {
+        const char* operation;
+        std::function<void(Outcomes&)> send;
+    } cases[] = {
+        {"GetData", [](Outcomes& outcomes)
+         { SendMsgForWebService::GetData_ServerIp("abc", outcomes.Reply(), outcomes.Failure()); }},
+        {"UserReg",
+         [](Outcomes& outcomes) {
+             SendMsgForWebService::UserReg("ann", "Ann", "secret", "abc", outcomes.Reply(),
+                                           outcomes.Failure());
+         }},
+        {"ThirdPayOrder",
+         [](Outcomes& outcomes)
+         {
+             (void)SendMsgForWebService::SendPayAndroid("p1", "42", "ann", 1, outcomes.Reply(), "abc",
+                                                        outcomes.Failure());
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.operation);
+        Outcomes outcomes;
+        LogCapture log;
+        ASSERT_EQ(SendMsgForWebService::Disturb().size(), 16u);
+        ASSERT_EQ(EVP_default_properties_enable_fips(nullptr, 1), 1);
+        EXPECT_EQ(SendMsgForWebService::Disturb(), "");
+        c.send(outcomes);
+        ASSERT_EQ(EVP_default_properties_enable_fips(nullptr, 0), 1);
+        SendMsgForWebService::WaitForRequests();
+        EXPECT_TRUE(outcomes.replies.empty());
+        EXPECT_EQ(outcomes.failures.size(), 1u);
+        EXPECT_TRUE(log.ContainsText(std::string("web service request ") + c.operation + " not sent: "));
+        EXPECT_TRUE(m_Service.Requests().empty());
+        m_Service.Forget();
+    }
+}
+
 // A service that takes the connection and never answers: the network layer's clean-up cancels
 // the waiting call instead of waiting out its 15-second time-out.
 TEST_F(WebServiceTest, ACallTheServiceNeverAnswersDoesNotHoldUpTheEnd)

@@ -655,6 +655,12 @@ TEST(AudioKitMix, ALoopSwitchedWhilePlayingTakesEffectAtTheNextEnd)
          {kModeLoopNormal, kModeLoopOff, kModeLoopNormal},
          7999},
         {"loop on and off again", 1000, false, 500, {kModeLoopNormal, kModeLoopOff}, 499},
+        // The resampler reads three frames ahead: switched in the last of them, past the end
+        // it has already read the start again, or the end and nothing after it.
+        {"loop off with the start read ahead", 1000, true, 998, {kModeLoopOff}, 1},
+        {"loop off with the end read ahead", 1000, true, 997, {kModeLoopOff}, 2},
+        {"loop on with the end read ahead", 1000, false, 998, {kModeLoopNormal}, 7999},
+        {"loop on with the last frames read ahead", 1000, false, 997, {kModeLoopNormal}, 7999},
     };
     const uint32_t kinds[] = {kModeDefault, kModeCreateStream, kModeCreateCompressedSample};
     for (const Case& c : cases)

@@ -6,6 +6,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -147,6 +148,34 @@ TEST(AudioKitDamagedFile, ALengthPastReachInTheHeaderIsCountedFromTheFrames)
             EXPECT_EQ(decoded, PcmLength(sound)) << "kind " << kind;
             sound->Release();
         }
+    }
+}
+
+TEST(AudioKitDamagedFile, ALengthPast32BitsReadsAsTheLongestOneNotAWrappedOne)
+{
+    // A frame count of 2^23 frames of 576 samples claims 4,831,838,208 frames, within what a
+    // header is believed about but past what an unsigned length holds.
+    std::vector<uint8_t> mp3 =
+        Encode(Tone(22050, 1, 4096, 440, 0.5f), 22050, 1, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III);
+    const auto xing = std::search(mp3.begin(), mp3.end(), std::begin("Xing"), std::end("Xing") - 1);
+    ASSERT_NE(mp3.end(), xing);
+    const uint32_t count = 0x00800000u;
+    for (int i = 0; i < 4; ++i)
+        *(xing + 8 + i) = uint8_t(count >> (24 - 8 * i));
+    ManualSystem system;
+    for (uint32_t kind : {kModeCreateStream, kModeCreateCompressedSample})
+    {
+        SCOPED_TRACE(kind);
+        Sound* sound = system.MemorySound(mp3, kind);
+        ASSERT_NE(nullptr, sound);
+        EXPECT_EQ(UINT_MAX, PcmLength(sound));
+        unsigned length = 0;
+        ASSERT_EQ(kResultOk, sound->GetLength(&length, kTimeUnitPCMBytes));
+        EXPECT_EQ(UINT_MAX, length);
+        // About 219,131 seconds (the decoder's delay aside) fit in milliseconds.
+        ASSERT_EQ(kResultOk, sound->GetLength(&length, kTimeUnitMS));
+        EXPECT_NEAR(double(length), 219130984.0, 1000.0);
+        sound->Release();
     }
 }
 

@@ -30,6 +30,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <utility>
 
 namespace TextScriptTesting
 {
@@ -260,10 +261,30 @@ public:
     }
 };
 
+// One laid-out line on the layout event, three on every other: the lines the layout did not
+// place have no place to draw at.
+class GrowingLabelPainter : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(GrowingLabelPainter, ZemraEngine::MonoBehaviour)
+public:
+    void Start()
+    {
+        auto* camera = ZemraEngine::GameObject::New("Eye")->AddComponent<ZemraEngine::Camera>();
+        camera->set_clearFlags(ZemraEngine::CameraClearFlags::SolidColor);
+        camera->set_backgroundColor(Color::black());
+    }
+    void OnGUI()
+    {
+        const bool layout = ZemraEngine::Event::current()->type() == ZemraEngine::EventType::Layout;
+        for (int line = 0; line < (layout ? 1 : 3); ++line)
+            GUILayout::Label(S("MM"));
+    }
+};
+
 class GUILabelTest : public TextScriptTest
 {
 protected:
-    void RegisterScriptClasses() override { zrt::RegisterClasses<LabelPainter>(); }
+    void RegisterScriptClasses() override { zrt::RegisterClasses<LabelPainter, GrowingLabelPainter>(); }
     void SetUpGfxDevice() override
     {
         TextScriptTest::SetUpGfxDevice();
@@ -282,6 +303,16 @@ protected:
         Zemra::GetBuiltinResourceManager().InitBuiltinResources();
     }
 
+    // The width and height, whole pixels, of a laid-out line of "MM" in the label style (the
+    // native defaults and its font; the style's record is freed at once, not by a finalizer
+    // after the test).
+    static std::pair<int, int> LineSize()
+    {
+        ZemraEngine::GUIStyle* measure = ZemraEngine::GUIStyle::New();
+        const ZemraEngine::Vector2 size = measure->CalcSize(GUIContent::New(S("MM")));
+        measure->Finalize();
+        return {int(std::ceil(size.x)), int(std::lround(size.y))};
+    }
     // Pixels brighter than the black background in columns [x0, x1) and rows [y0, y1) counted
     // from the top, as the GUI counts them.
     static int LitPixels(const std::vector<uint8_t>& frame, int x0, int x1, int y0, int y1)
@@ -299,13 +330,8 @@ TEST_F(GUILabelTest, LabelsDrawInTheGuiPassLaidOutOneBelowTheOther)
     ZemraEngine::GameObject::New("Painter")->AddComponent<LabelPainter>();
     Frame();
     const std::vector<uint8_t> frame = DrawnFrame();
-    // The laid-out lines are as large as the label style makes their text (the native defaults
-    // and its font; the style's record is freed at once, not by a finalizer after the test).
-    ZemraEngine::GUIStyle* measure = ZemraEngine::GUIStyle::New();
-    const ZemraEngine::Vector2 size = measure->CalcSize(GUIContent::New(S("MM")));
-    measure->Finalize();
-    const int width = int(std::ceil(size.x));
-    const int line = int(std::lround(size.y));
+    // The laid-out lines are as large as the label style makes their text.
+    const auto [width, line] = LineSize();
     ASSERT_GT(line, 4);
     ASSERT_LT(2 * line, int(LabelPainter::kCornerY));
     ASSERT_LT(width + 2, int(LabelPainter::kCornerX));
@@ -324,6 +350,19 @@ TEST_F(GUILabelTest, LabelsDrawInTheGuiPassLaidOutOneBelowTheOther)
     ZemraEngine::GUI::Label(ZemraEngine::Rect(0, 0, 100, 20), S("tips"));
     EXPECT_EQ(log.Count(), 2u);
     EXPECT_TRUE(log.Contains(LogModeScriptError, "You can only call GUI functions from inside OnGUI."));
+}
+
+TEST_F(GUILabelTest, LinesTheLayoutDidNotPlaceAreNotDrawn)
+{
+    ZemraEngine::GameObject::New("Painter")->AddComponent<GrowingLabelPainter>();
+    LogCapture log;
+    Frame();
+    const std::vector<uint8_t> frame = DrawnFrame();
+    const auto [width, line] = LineSize();
+    ASSERT_GT(line, 4);
+    EXPECT_GT(LitPixels(frame, 0, width, 0, line), 0) << "the line the layout placed";
+    EXPECT_EQ(LitPixels(frame, 0, kFrameSize, line, kFrameSize), 0) << "nothing below it";
+    EXPECT_EQ(log.Count(), 0u);
 }
 
 TEST_F(TextScriptTest, AKeyboardWithoutItsRecordReadsAsAbsent)
@@ -357,6 +396,12 @@ TEST_F(TextScriptTest, TheOnScreenKeyboardIsSupportedUnlessTheDeviceSwitchSaysNo
 
 using TextScriptTesting::LabelPainter;
 ZRT_BEGIN_CLASS(LabelPainter, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(Start);
+    ZRT_METHOD(OnGUI);
+ZRT_END_CLASS()
+
+using TextScriptTesting::GrowingLabelPainter;
+ZRT_BEGIN_CLASS(GrowingLabelPainter, zrt::kGameAssemblyName, "")
     ZRT_METHOD(Start);
     ZRT_METHOD(OnGUI);
 ZRT_END_CLASS()
