@@ -405,6 +405,25 @@ TEST_F(PlayerPrefsIPhoneTest, ASecondPlayersSavedValuesReachThisOne)
     ASSERT_TRUE(InitPlayerPrefsIPhone(m_Path));
 }
 
+// A secret a second player kept after this keychain opened is forgotten by this one's Erase (its
+// person turned remembering off since), not left in the file because this one never read it.
+TEST_F(PlayerPrefsIPhoneTest, ASecretASecondPlayerKeptIsForgottenByThisOnesErase)
+{
+    DeviceKeychain keychain;
+    ASSERT_TRUE(keychain.Open());
+    {
+        DeviceKeychain second;
+        ASSERT_TRUE(second.Open());
+        ASSERT_TRUE(second.Write({{"login.password", "secret"}, {"login.password.account", "player"}}));
+    }
+    keychain.Erase("login.password");
+    DeviceKeychain reopened;
+    ASSERT_TRUE(reopened.Open());
+    EXPECT_EQ(reopened.Read("login.password"), std::nullopt);
+    EXPECT_EQ(reopened.Read("login.password.account"), std::optional<std::string>("player"))
+        << "only the erased secret goes";
+}
+
 // The frame's end hands the write to the preference writer: a disk that makes it wait (a slow
 // flash chip; here another player holding the folder's lock) holds no frame, and the value
 // reaches the file once the disk lets it.
