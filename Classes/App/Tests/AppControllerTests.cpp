@@ -1321,6 +1321,7 @@ TEST_F(AppControllerTest, TwoPlayRunsStartedAtOnceOnOneKeptFolderStartItsServers
     }
     const std::string both = text("first.log") + text("second.log");
     EXPECT_NE(both.find("playing against the kept servers of mine.scenario"), std::string::npos) << both;
+    EXPECT_NE(both.find("; waiting for it"), std::string::npos) << "the run that waits says so: " << both;
 }
 
 // A command line the run script or the fuzz script cannot run is named (status 1 and 2), before anything is
