@@ -287,6 +287,10 @@ void ReleasePlayerPrefsIPhone()
 
 std::string GetDeviceUniqueIdentifier()
 {
+    TypedKeyValueStore* store = PlayerPrefsIPhone::GetStore();
+    // Another copy of the app on this folder may have made it since this one read the file.
+    if (store != nullptr)
+        store->ReloadIfChanged();
     std::string identifier = PlayerPrefsIPhone::GetString(kDeviceIdentifierKey, std::string());
     if (!identifier.empty())
         return identifier;
@@ -303,7 +307,15 @@ std::string GetDeviceUniqueIdentifier()
                   bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8],
                   bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
     identifier = text;
-    (void)PlayerPrefsIPhone::SetString(kDeviceIdentifierKey, identifier);
+    if (store == nullptr || PlayerPrefsIPhone::HasKey(kDeviceIdentifierKey))
+    {
+        (void)PlayerPrefsIPhone::SetString(kDeviceIdentifierKey, identifier); // a value of another type
+        PlayerPrefsIPhone::Sync();
+        return identifier;
+    }
+    // One device has one identifier: a copy of the app that wrote its own first, unseen here yet,
+    // keeps it, and this copy takes it from the write.
+    store->SetStringIfAbsent(kDeviceIdentifierKey, identifier);
     PlayerPrefsIPhone::Sync();
-    return identifier;
+    return PlayerPrefsIPhone::GetString(kDeviceIdentifierKey, identifier);
 }

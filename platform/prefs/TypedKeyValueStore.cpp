@@ -272,6 +272,7 @@ void TypedKeyValueStore::Forget()
     m_WriteFailed = false;
     m_LastFailure.clear();
     m_Touched.clear();
+    m_Claimed.clear();
     m_Cleared = false;
     m_Stamp = FileStamp{};
 }
@@ -281,6 +282,7 @@ void TypedKeyValueStore::Put(const std::string& key, Value value)
     Mutex::AutoLock guard(m_Lock);
     m_Values[key] = std::move(value);
     m_Touched.insert(key);
+    m_Claimed.erase(key);
     ++m_Changes;
 }
 
@@ -308,6 +310,20 @@ void TypedKeyValueStore::SetString(const std::string& key, const std::string& va
     Put(key, std::move(stored));
 }
 
+void TypedKeyValueStore::SetStringIfAbsent(const std::string& key, const std::string& value)
+{
+    Mutex::AutoLock guard(m_Lock);
+    if (m_Values.count(key) != 0)
+        return;
+    Value stored;
+    stored.type = ValueType::kString;
+    stored.stringValue = value;
+    m_Values[key] = std::move(stored);
+    m_Touched.insert(key);
+    m_Claimed.insert(key);
+    ++m_Changes;
+}
+
 std::optional<TypedKeyValueStore::Value> TypedKeyValueStore::Get(const std::string& key) const
 {
     Mutex::AutoLock guard(m_Lock);
@@ -323,6 +339,7 @@ bool TypedKeyValueStore::Remove(const std::string& key)
     if (m_Values.erase(key) == 0)
         return false;
     m_Touched.insert(key);
+    m_Claimed.erase(key);
     ++m_Changes;
     return true;
 }
@@ -342,6 +359,7 @@ void TypedKeyValueStore::Clear()
     Mutex::AutoLock guard(m_Lock);
     m_Values.clear();
     m_Touched.clear();
+    m_Claimed.clear();
     m_Cleared = true;
     ++m_Changes;
 }
@@ -373,17 +391,19 @@ Status TypedKeyValueStore::SyncChanges()
 
 void TypedKeyValueStore::LayChangesOver(std::map<std::string, Value>& values) const
 {
-    LayOver(values, m_Cleared, m_Touched, m_Values);
+    LayOver(values, m_Cleared, m_Touched, m_Claimed, m_Values);
 }
 
 void TypedKeyValueStore::LayOver(std::map<std::string, Value>& values, bool cleared,
-                                 const std::set<std::string>& touched,
+                                 const std::set<std::string>& touched, const std::set<std::string>& claimed,
                                  const std::map<std::string, Value>& own)
 {
     if (cleared)
         values.clear();
     for (const std::string& key : touched)
     {
+        if (claimed.count(key) != 0 && values.count(key) != 0)
+            continue; // stored first elsewhere: that value holds
         const auto found = own.find(key);
         if (found != own.end())
             values[key] = found->second;
@@ -428,7 +448,7 @@ std::map<std::string, TypedKeyValueStore::Value> TypedKeyValueStore::Merged(cons
                        "this player's values replace it");
         return pending.values;
     }
-    LayOver(merged, pending.cleared, pending.touched, pending.values);
+    LayOver(merged, pending.cleared, pending.touched, pending.claimed, pending.values);
     return merged;
 }
 
@@ -451,10 +471,12 @@ void TypedKeyValueStore::TakePending(Pending& pending)
         return;
     pending.values = m_Values;
     pending.touched = m_Touched;
+    pending.claimed = m_Claimed;
     pending.cleared = m_Cleared;
     // Changes made while the file is written are laid over what it wrote, and the next write
     // takes them.
     m_Touched.clear();
+    m_Claimed.clear();
     m_Cleared = false;
     m_Writing = true;
 }
@@ -476,6 +498,9 @@ Status TypedKeyValueStore::WritePending(const Pending& pending)
     if (!failure.empty())
     {
         // Still to be written, with what changed meanwhile.
+        for (const std::string& key : pending.claimed)
+            if (m_Touched.count(key) == 0) // not set again meanwhile
+                m_Claimed.insert(key);
         m_Touched.insert(pending.touched.begin(), pending.touched.end());
         m_Cleared = m_Cleared || pending.cleared;
         return WriteFailed(failure, pending.quiet);

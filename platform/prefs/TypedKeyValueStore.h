@@ -63,6 +63,11 @@ public:
     void SetInt(const std::string& key, int32_t value);
     void SetFloat(const std::string& key, float value);
     void SetString(const std::string& key, const std::string& value);
+    // Stores the text under the key unless a value is there already: in this store now, or in the
+    // file when the next write reads it (another process stored one first, unseen here). That
+    // write keeps the file's value, which the store then holds: of two processes claiming one key
+    // at once, the first to write gives its value to both.
+    void SetStringIfAbsent(const std::string& key, const std::string& value);
     std::optional<Value> Get(const std::string& key) const;
     [[nodiscard]] bool Remove(const std::string& key);
     std::vector<std::string> Keys() const;
@@ -111,6 +116,7 @@ private:
         std::string path;
         std::map<std::string, Value> values;
         std::set<std::string> touched;
+        std::set<std::string> claimed; // of touched: a value the file holds stays
         bool cleared = false;
         bool quiet = false; // a retry: a failure for the same reason as the last is not logged
     };
@@ -127,7 +133,8 @@ private:
     // This store's changes since its last write, laid over other values.
     void LayChangesOver(std::map<std::string, Value>& values) const REQUIRES(m_Lock);
     static void LayOver(std::map<std::string, Value>& values, bool cleared,
-                        const std::set<std::string>& touched, const std::map<std::string, Value>& own);
+                        const std::set<std::string>& touched, const std::set<std::string>& claimed,
+                        const std::map<std::string, Value>& own);
     // The values to write: the file's present values with the write's changes on top.
     static std::map<std::string, Value> Merged(const Pending& pending);
 
@@ -146,6 +153,8 @@ private:
     // What changed since the last successful write: the keys set or removed, and whether the
     // store was cleared first.
     std::set<std::string> m_Touched GUARDED_BY(m_Lock);
+    // Of those, the keys set only where nothing was stored (SetStringIfAbsent).
+    std::set<std::string> m_Claimed GUARDED_BY(m_Lock);
     bool m_Cleared GUARDED_BY(m_Lock) = false;
     FileStamp m_Stamp GUARDED_BY(m_Lock);
     // A write is under way without the lock; a reload waits for it to take the file in.

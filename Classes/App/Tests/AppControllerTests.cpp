@@ -1293,6 +1293,62 @@ TEST_F(AppControllerTest, APlayRunKeepsItsServersAndPreferenceFileForThePlayersN
         kill(restarted, SIGTERM);
 }
 
+// Two play runs started at once on one --keep folder write the data once and start its servers
+// once, and both play against them: no second writer deletes the data under the first, and no
+// second server is left running that the folder does not name, its log cut by the other.
+TEST_F(AppControllerTest, TwoPlayRunsStartedAtOnceOnOneKeptFolderStartItsServersOnce)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(m_DataFolder) / "run-keep-twice";
+    MakeRunScriptCopy(root);
+    std::ofstream(root / "mine.scenario") << "expect 90 account=player password=md5(secret)\n";
+    // The writer and the servers take a moment, as the real ones do while they write the data and
+    // read the scenario.
+    const fs::path writer = root / "build/release/tools/demo-data/demo-data";
+    std::ofstream(writer) << "#!/bin/sh\necho \"write $*\" >> \"$CALLS\"\nmkdir -p \"$1\"\nsleep 0.5\n"
+                             ": > \"$1/mainData\"\n";
+    const fs::path servers = root / "build/release/tools/fake-game-server/fake-game-server";
+    std::ofstream(servers) << "#!/bin/sh\necho \"servers $$\" >> \"$CALLS\"\nsleep 0.5\n"
+                              "echo 'listening on 127.0.0.1:4001'\necho 'web service on 127.0.0.1:4002'\n"
+                              "exec sleep 30\n";
+    const std::string run = "bash scripts/run --play --scenario mine.scenario --keep kept";
+    const std::string command = "cd " + ShellWord(root.string()) +
+                                " && PATH=" + ShellWord((root / "bin").string() + ":") +
+                                "\"$PATH\" CALLS=calls sh -c " +
+                                ShellWord("(" + run + " > first.log 2>&1; echo $? > first.status) & " + run +
+                                          " > second.log 2>&1; echo $? > second.status; wait");
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const auto text = [&](const char* name)
+    {
+        std::ifstream file(root / name);
+        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(text("first.status"), "0\n") << text("first.log");
+    EXPECT_EQ(text("second.status"), "0\n") << text("second.log");
+    std::vector<pid_t> started;
+    int writes = 0;
+    std::istringstream calls(text("calls"));
+    for (std::string line; std::getline(calls, line);)
+    {
+        if (line.rfind("servers ", 0) == 0)
+            started.push_back(static_cast<pid_t>(std::stol(line.substr(8))));
+        writes += line.rfind("write ", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(writes, 1) << text("calls");
+    std::istringstream kept(text("kept/servers"));
+    long named = 0;
+    kept >> named;
+    EXPECT_EQ(started.size(), 1u) << text("calls");
+    for (const pid_t pid : started)
+    {
+        EXPECT_EQ(pid, named) << "every server started is the one the folder names";
+        kill(pid, SIGTERM);
+    }
+    const std::string both = text("first.log") + text("second.log");
+    EXPECT_NE(both.find("playing against the kept servers of mine.scenario"), std::string::npos) << both;
+    EXPECT_NE(both.find("; waiting for it"), std::string::npos) << "the run that waits says so: " << both;
+}
+
 // A command line the run script or the fuzz script cannot run is named (status 1 and 2), before anything is
 // built or started; among them counts of frames or seconds the player or libFuzzer would take for none or for
 // no limit. The fuzz script's --help prints its modes.

@@ -226,6 +226,36 @@ TEST_F(PlayerPrefsIPhoneTest, TheDeviceIdentifierIsMadeOnceAndKept)
     EXPECT_EQ(GetDeviceUniqueIdentifier(), identifier) << "kept across a restart without an explicit Sync";
 }
 
+// Two copies of the app started at once on one folder (two players on one data folder) are one
+// device: the copy that makes the identifier first gives it to the other, whether the other's store
+// saw it at its start or not, and the file keeps that one.
+TEST_F(PlayerPrefsIPhoneTest, TwoCopiesOnOneFolderShareTheIdentifierMadeFirst)
+{
+    const std::string theirs = "0F1E2D3C-4B5A-4968-8776-A5B4C3D2E1F0";
+    {
+        TypedKeyValueStore other; // the other copy, which made its identifier after this one opened
+        ASSERT_TRUE(other.Open(m_Path));
+        other.SetString("ZemraDeviceIdentifier", theirs);
+        ASSERT_TRUE(other.Sync());
+    }
+    EXPECT_EQ(GetDeviceUniqueIdentifier(), theirs);
+    EXPECT_EQ(OnDisk("ZemraDeviceIdentifier", theirs), theirs);
+
+    // This copy first: another one opened before it wrote and claims an identifier of its own.
+    ReleasePlayerPrefsIPhone();
+    std::filesystem::remove(m_Path);
+    TypedKeyValueStore late;
+    ASSERT_TRUE(late.Open(m_Path));
+    ASSERT_TRUE(InitPlayerPrefsIPhone(m_Path));
+    const std::string ours = GetDeviceUniqueIdentifier();
+    late.SetStringIfAbsent("ZemraDeviceIdentifier", theirs);
+    ASSERT_TRUE(late.Sync());
+    ASSERT_TRUE(late.Get("ZemraDeviceIdentifier").has_value());
+    EXPECT_EQ(late.Get("ZemraDeviceIdentifier")->stringValue, ours);
+    EXPECT_EQ(OnDisk("ZemraDeviceIdentifier", ours), ours);
+    EXPECT_EQ(GetDeviceUniqueIdentifier(), ours);
+}
+
 TEST_F(PlayerPrefsIPhoneTest, ThePreferenceFileFollowsTheSettings)
 {
     SettingsTesting::Set("prefs.file", "/somewhere/prefs");
@@ -373,6 +403,25 @@ TEST_F(PlayerPrefsIPhoneTest, ASecondPlayersSavedValuesReachThisOne)
     ASSERT_TRUE(file.Get("account").has_value());
     EXPECT_EQ(file.Get("account")->stringValue, "张三");
     ASSERT_TRUE(InitPlayerPrefsIPhone(m_Path));
+}
+
+// A secret a second player kept after this keychain opened is forgotten by this one's Erase (its
+// person turned remembering off since), not left in the file because this one never read it.
+TEST_F(PlayerPrefsIPhoneTest, ASecretASecondPlayerKeptIsForgottenByThisOnesErase)
+{
+    DeviceKeychain keychain;
+    ASSERT_TRUE(keychain.Open());
+    {
+        DeviceKeychain second;
+        ASSERT_TRUE(second.Open());
+        ASSERT_TRUE(second.Write({{"login.password", "secret"}, {"login.password.account", "player"}}));
+    }
+    keychain.Erase("login.password");
+    DeviceKeychain reopened;
+    ASSERT_TRUE(reopened.Open());
+    EXPECT_EQ(reopened.Read("login.password"), std::nullopt);
+    EXPECT_EQ(reopened.Read("login.password.account"), std::optional<std::string>("player"))
+        << "only the erased secret goes";
 }
 
 // The frame's end hands the write to the preference writer: a disk that makes it wait (a slow

@@ -390,6 +390,46 @@ TEST_F(TypedKeyValueStoreTest, TwoStoresOnOneFileKeepEachOthersChanges)
     EXPECT_EQ(last.Keys(), (std::vector<std::string>{"again", "others"}));
 }
 
+// Two stores that both saw no value claim one key: the first to write gives its value to the other,
+// which still writes its other changes; a plain set after a claim is a set again.
+TEST_F(TypedKeyValueStoreTest, AClaimedValueYieldsToOneWrittenFirstElsewhere)
+{
+    TypedKeyValueStore first;
+    TypedKeyValueStore second;
+    ASSERT_TRUE(first.Open(m_Path));
+    ASSERT_TRUE(second.Open(m_Path));
+    first.SetStringIfAbsent("id", "first");
+    ASSERT_TRUE(first.Sync());
+    second.SetStringIfAbsent("id", "second");
+    second.SetString("other", "kept");
+    ASSERT_TRUE(second.Get("id").has_value());
+    EXPECT_EQ(second.Get("id")->stringValue, "second") << "the claim holds in the store until its write";
+    ASSERT_TRUE(second.Sync());
+    EXPECT_EQ(second.Get("id")->stringValue, "first") << "the write takes the value stored first";
+    {
+        TypedKeyValueStore file;
+        ASSERT_TRUE(file.Open(m_Path));
+        EXPECT_EQ(file.Get("id")->stringValue, "first");
+        ASSERT_TRUE(file.Get("other").has_value());
+    }
+
+    // A key the store holds already is not claimed again; nothing is left to write.
+    second.SetStringIfAbsent("id", "again");
+    EXPECT_EQ(second.Get("id")->stringValue, "first");
+    EXPECT_FALSE(second.HasChangesToWrite());
+
+    // Nothing stored anywhere: the claim is written. A set after it overrides the file as a set does.
+    first.SetStringIfAbsent("fresh", "claimed");
+    ASSERT_TRUE(first.Sync());
+    second.SetStringIfAbsent("fresh", "mine");
+    second.SetString("fresh", "set");
+    ASSERT_TRUE(second.Sync());
+    TypedKeyValueStore last;
+    ASSERT_TRUE(last.Open(m_Path));
+    EXPECT_EQ(last.Get("fresh")->stringValue, "set");
+    EXPECT_EQ(last.Get("id")->stringValue, "first");
+}
+
 // A store opened on a file starts from that file alone: what it changed on the file it had open
 // before, and never wrote, does not reach the new one.
 TEST_F(TypedKeyValueStoreTest, AStoreOpenedAgainBringsNoChangeOfItsLastFile)
