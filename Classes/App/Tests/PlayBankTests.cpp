@@ -1,7 +1,8 @@
 // Playing the strongbox by hand: the hall's strongbox button, a deposit the server refuses and
 // one it takes (a press beside its question reaching nothing under it), then over to the draw
 // panel, a draw with a wrong password and one with the right one, each amount typed on the
-// keypad; the back key's quit dialog over the strongbox, and back to the hall.
+// keypad; the back key's quit dialog over the strongbox, and back to the hall. A password of
+// characters outside the basic plane masked one star a character.
 
 #include "Classes/App/Tests/PlayMode.h"
 
@@ -111,6 +112,33 @@ TEST_F(PlayBankTest, ADepositAndADrawEachRefusedOnceThenTakenAndTheBackKeyAsksTo
     EXPECT_TRUE(Hidden("Panel_BankDrawMoney"));
     EXPECT_TRUE(InTheHall());
     EXPECT_TRUE(ShowsText("UI Root/HallPanel/Label_UserScore", "122956"));
+    ExpectEveryRequestAnswered();
+}
+
+// A password typed with an emoji and a Chinese character in it shows one '*' for each of its
+// three characters, as the keyboard's own secure line shows three dots; one Backspace takes one.
+TEST_F(PlayBankTest, APasswordShowsOneStarForEachCharacterTyped)
+{
+    if (!Start() || !LogIn("player", "secret"))
+        return;
+    ASSERT_TRUE(Press("UI Root/HallPanel/Btn_FeedBackHall"));
+    ASSERT_TRUE(ShowsText("Panel_BankDeposit/UsedPoints", "123,456"));
+    ASSERT_TRUE(Press("Panel_BankDeposit/DrawToggle"));
+    ASSERT_TRUE(ShowsText("Panel_BankDrawMoney/ProtectPoints", "1,234,567"));
+    ASSERT_TRUE(TypeInto("Panel_BankDrawMoney/InputPassWord", "8\U0001F600\u4E2D"));
+    std::string shown = Describe("Panel_BankDrawMoney/InputPassWord");
+    EXPECT_NE(shown.find("***"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("****"), std::string::npos) << shown;
+
+    ASSERT_TRUE(Press("Panel_BankDrawMoney/InputPassWord"));
+    ASSERT_TRUE(Key("BackSpace"));
+    ASSERT_TRUE(Key("Return"));
+    shown = Describe("Panel_BankDrawMoney/InputPassWord");
+    EXPECT_NE(shown.find("**"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("***"), std::string::npos) << shown;
+
+    ASSERT_TRUE(Press("Panel_BankDrawMoney/CloseBtn"));
+    EXPECT_TRUE(InTheHall());
     ExpectEveryRequestAnswered();
 }
 } // namespace

@@ -185,6 +185,23 @@ int32_t UnitsBefore(const std::u16string& text, int32_t index)
                                                                                                          : 1;
 }
 
+// A password shows one mask character a character, a surrogate pair one: the characters before
+// unit `index` of `text`, and back, the units of its first `count` characters.
+int32_t CharactersBefore(const std::u16string& text, int32_t index)
+{
+    int32_t count = 0;
+    for (int32_t at = 0; at < index && size_t(at) < text.size(); at += UnitsAt(text, at))
+        ++count;
+    return count;
+}
+int32_t UnitsOfCharacters(const std::u16string& text, int32_t count)
+{
+    int32_t at = 0;
+    for (; count > 0 && size_t(at) < text.size(); --count)
+        at += UnitsAt(text, at);
+    return at;
+}
+
 // A pasted text as typing would have given it: the keyboard's input never carries a control
 // character (a tab, a NUL, an escape), and a line break comes only from Return where Return
 // starts a new line. So a copied "name\n" or "name\t" goes in as "name", and a Windows line end
@@ -969,20 +986,20 @@ bool UIInput::ProcessEvent(KeyCode key, bool control, bool shift)
     {
         if (empty)
             return true;
-        int32_t index = label->GetCharacterIndex(mSelectionEnd, KeyCode::UpArrow);
+        int32_t index = label->GetCharacterIndex(ShownIndex(mSelectionEnd), KeyCode::UpArrow);
         if (index != 0)
             index += mDrawStart();
-        return move(index);
+        return move(ValueIndex(index));
     }
     case KeyCode::DownArrow:
     {
         if (empty)
             return true;
-        int32_t index = label->GetCharacterIndex(mSelectionEnd, KeyCode::DownArrow);
+        int32_t index = label->GetCharacterIndex(ShownIndex(mSelectionEnd), KeyCode::DownArrow);
         if (index == label->processedText()->Length())
             index = length;
         else
-            index += mDrawStart();
+            index = ValueIndex(index + mDrawStart());
         return move(index);
     }
     case KeyCode::Home:
@@ -1014,7 +1031,17 @@ int32_t UIInput::GetCharUnderMouse()
     float distance = 0.0f;
     if (!plane.Raycast(ray, distance))
         return 0;
-    return mDrawStart() + label->GetCharacterIndexAtPosition(ray.GetPoint(distance), false);
+    return ValueIndex(mDrawStart() + label->GetCharacterIndexAtPosition(ray.GetPoint(distance), false));
+}
+
+int32_t UIInput::ShownIndex(int32_t index)
+{
+    return inputType == InputType::Password ? CharactersBefore(InputChars(mValue), index) : index;
+}
+
+int32_t UIInput::ValueIndex(int32_t shownIndex)
+{
+    return inputType == InputType::Password ? UnitsOfCharacters(InputChars(mValue), shownIndex) : shownIndex;
 }
 
 bool UIInput::PointerScheme()
@@ -1118,11 +1145,12 @@ void UIInput::UpdateLabel()
             UIFont* font = label->bitmapFont();
             const bool hasStar = !Object::Alive(font) || font->bmFont() == nullptr ||
                                  !font->bmFont()->isValid() || font->bmFont()->GetGlyph('*') != nullptr;
-            shown.assign(size_t(value()->Length()), hasStar ? u'*' : u'x');
+            const std::u16string chars = InputChars(value());
+            shown.assign(size_t(CharactersBefore(chars, int32_t(chars.size()))), hasStar ? u'*' : u'x');
         }
         else
             shown = InputChars(mValue);
-        const int32_t caretAt = selected ? std::min(int32_t(shown.size()), cursorPosition()) : 0;
+        const int32_t caretAt = selected ? std::min(int32_t(shown.size()), ShownIndex(cursorPosition())) : 0;
         if (selected)
             shown.insert(size_t(caretAt), InputChars(composition));
         if (selected && label->overflowMethod() == UILabel::Overflow::ClampContent &&
@@ -1170,8 +1198,8 @@ void UIInput::UpdateLabel()
         Cleanup();
         return;
     }
-    const int32_t start = mSelectionStart - drawStart;
-    const int32_t end = mSelectionEnd - drawStart;
+    const int32_t start = ShownIndex(mSelectionStart) - drawStart;
+    const int32_t end = ShownIndex(mSelectionEnd) - drawStart;
     if (!Object::Alive(mBlankTex))
     {
         mBlankTex = ZemraEngine::Texture2D::New(2, 2, ZemraEngine::TextureFormat::ARGB32, false);

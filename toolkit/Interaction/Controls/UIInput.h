@@ -218,6 +218,10 @@ private:
     [[nodiscard]] bool ShowsCaret();
     [[nodiscard]] bool KeyboardIsVisible();
     [[nodiscard]] bool HoldsPassword();
+    // A unit index of the value as an index of the label's shown text, and back: they differ in a
+    // password, whose mask has one character for each of the value's characters.
+    int32_t ShownIndex(int32_t index);
+    int32_t ValueIndex(int32_t shownIndex);
     // The event system's current input is the mouse or a finger.
     [[nodiscard]] static bool PointerScheme();
     char16_t Filter(const std::u16string& accepted, char16_t ch);

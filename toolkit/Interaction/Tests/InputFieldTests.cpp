@@ -268,6 +268,22 @@ TEST_F(InputFieldTest, TheLabelShowsThePlaceholderAMaskOrTheText)
     password->inputType = UIInput::InputType::Password;
     password->set_value(S("secret"));
     EXPECT_EQ(Utf8(password->label->text()), "******");
+    // One mask character a character, as the keyboard's own secure line shows them: an emoji or
+    // a rare CJK character (a surrogate pair) is one.
+    const struct
+    {
+        const char* value;
+        const char* shown;
+    } masks[] = {
+        {"8\U0001F600\u4E2D", "***"},
+        {"\U00020000\U0001F44D\U0001F3FD", "***"},
+        {"\U0001F600", "*"},
+    };
+    for (const auto& c : masks)
+    {
+        password->set_value(S(c.value));
+        EXPECT_EQ(Utf8(password->label->text()), c.shown) << c.value;
+    }
     // A bitmap font without '*' masks with 'x'.
     UIFont* letters = NewBitmapFont("Letters");
     letters->mFont = BMFont::New();
