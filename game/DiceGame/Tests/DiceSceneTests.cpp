@@ -552,6 +552,18 @@ TEST_F(DiceSceneTest, TheStakeButtonComesWithTheChallengerAndRestsOnceTheOwnerIs
     EXPECT_FALSE(stake->isEnabled());
 }
 
+// A leave question the owner cancelled is not asked again when the round starts beneath it.
+TEST_F(DiceSceneTest, ACancelledLeaveQuestionIsNotAskedAgainWhenTheRoundStarts)
+{
+    EnterCreatedRoom();
+    Click("Win_Main/Panel_Main/BackBtn");
+    ASSERT_TRUE(Shown("Win_Main/Panel_DialogBox"));
+    Click("Win_Main/Panel_DialogBox/Btn_Cancle");
+    ASSERT_FALSE(Shown("Win_Main/Panel_DialogBox"));
+    StartTheRound();
+    EXPECT_FALSE(Shown("Win_Main/Panel_DialogBox"));
+}
+
 TEST_F(DiceSceneTest, ACreatedRoomShowsItsNumberAndItsOkOpensTheRoomWindow)
 {
     LoadScene();
@@ -1354,6 +1366,10 @@ TEST_F(DiceSceneTest, TheRulesAndTheShopStayOverTheRoundsPanels)
     Click("Win_Main/Panel_Main/HelpBtn");
     EXPECT_GT(depth("Win_Main/Panel_Help"), depth("Win_Main/Panel_PropShop/Props0"));
     EXPECT_GT(depth("Win_Main/Panel_Help"), round);
+    // The shop opened again comes back over the rules.
+    Click("Win_Main/Panel_Help/CloseBtn");
+    Click("Win_Main/Panel_Main/AddBtn");
+    EXPECT_GT(depth("Win_Main/Panel_PropShop"), depth("Win_Main/Panel_Help/ConentPanel"));
 }
 
 // The points list scrolls in a window two rows high. Left scrolled down, it is seen again from
