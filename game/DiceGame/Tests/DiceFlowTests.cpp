@@ -627,6 +627,54 @@ TEST_F(DiceFlowTest, JoinsRefusedAndAccepted)
     EXPECT_EQ(m_View.dialog, "对局点数修改为：90000");
 }
 
+// A granted room takes each value from its own field of the reply: a join's stake, guarantee
+// and turn times (other than the creation's), a creation's times and no challenger kept from the
+// room before. The creator who closes the number panel has it put away, and the room's end
+// then is no longer his to hear.
+TEST_F(DiceFlowTest, AGrantedRoomTakesEachValueFromItsOwnField)
+{
+    m_Entry = std::make_unique<DiceEntry>(m_View, m_Bus, m_Services);
+    // A frame under 405 that carries another code answers no join.
+    (void)m_Bus.Raise("405", R"({"code":403,"ret":"0","info":{"reasonType":"1010"}})");
+    (void)m_Bus.Raise("405", R"({"code":412,"ret":"1"})");
+    EXPECT_FALSE(m_View.shown[Widget::JoinErrorLine]);
+    EXPECT_TRUE(m_Loads.empty());
+    // A room the scenario leaves unanswered: the reply below answers the join.
+    m_Entry->TypeRoomNumber("777");
+    m_Entry->EnterBtnHandler();
+    ASSERT_TRUE(Got(405));
+    Receive(R"({"code":405,"ret":"1","info":{"oname":"Boss","betP":"80000","cPoint":"210000",)"
+            R"("oPoint":"400000","protectPoint":"60000","waitTime":"25","autoTime":"4"}})");
+    EXPECT_EQ(DiceGameClass::RoomNum, "777");
+    EXPECT_EQ(DiceGameClass::ownerPlayerName, "Boss");
+    EXPECT_EQ(DiceGameClass::RoomScore, 80000);
+    EXPECT_EQ(DiceGameClass::GuaranteePoint, 60000);
+    EXPECT_EQ(DiceGameClass::ownerPoint, 400000);
+    EXPECT_EQ(DiceGameClass::opponentPoint, 210000);
+    EXPECT_EQ(DiceGameClass::waitTime, 25);
+    EXPECT_EQ(DiceGameClass::autoTime, 4);
+
+    // The challenger of that room had played automatically.
+    DiceGameClass::opponentPlayerName = "Rival";
+    DiceGameClass::opponentPlayerDeposit = "1";
+    m_Entry->CreateRoomBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::RoomNum == "123456"; }));
+    EXPECT_TRUE(DiceGameClass::isRoomOwner);
+    EXPECT_FALSE(DiceGameClass::opponentIsJoin);
+    EXPECT_EQ(DiceGameClass::opponentPlayerName, "");
+    EXPECT_EQ(DiceGameClass::opponentPlayerDeposit, "0");
+    EXPECT_EQ(DiceGameClass::GuaranteePoint, 50000);
+    EXPECT_EQ(DiceGameClass::waitTime, 15);
+    EXPECT_EQ(DiceGameClass::autoTime, 5);
+    ASSERT_TRUE(m_View.shown[Widget::RoomPassWord]);
+
+    m_Entry->CloseBtnHandler();
+    EXPECT_FALSE(m_View.shown[Widget::RoomPassWord]);
+    m_View.dialog.clear();
+    Receive(R"({"code":460,"reason":"0","nickName":"Player"})");
+    EXPECT_EQ(m_View.dialog, "");
+}
+
 // A server that tells the whole room of a join also tells the challenger who joined: the
 // challenger's own arrival leaves the owner's seat named as it was, and no stake button.
 TEST_F(DiceFlowTest, TheChallengersOwnArrivalLeavesTheOwnersSeatAsItWas)
@@ -2036,6 +2084,10 @@ TEST_F(DiceFlowTest, ARoomEndedWhileItsNumberShowsTakesItsNumberAway)
         EXPECT_FALSE(m_View.shown[Widget::RoomPassWord]);
         EXPECT_EQ(DiceGameClass::RoomNum, "");
         EXPECT_FALSE(DiceGameClass::isRoomOwner);
+        // The room ended once.
+        m_View.dialog.clear();
+        Receive(end);
+        EXPECT_EQ(m_View.dialog, "");
         // The push the room still sends (457) finds no room number panel to keep it for.
         for (int i = 0; i < 30; ++i)
             Frame();

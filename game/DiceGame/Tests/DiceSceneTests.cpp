@@ -32,6 +32,7 @@
 #include "game/Net/SocketWork.h"
 #include "game/NetScripts/ServerMessageEvents.h"
 #include "game/SceneState/SceneRecords.h"
+#include "scripting-api/ZemraEngine/Physics.h"
 #include "testing/LogCapture.h"
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
@@ -224,6 +225,9 @@ protected:
                                    "Btn_MyBank", "Btn_ClubDole", "AddBtn", "HelpBtn"})
             Button(room, button);
         FrameworkSceneTest::At(room, "ReadyBtn")->AddComponent<UIButton>();
+        // The stake button takes clicks through its collider, which its rest switches off.
+        FrameworkSceneTest::At(room, "ModifyRoomBtn")->AddComponent<ZemraEngine::BoxCollider>();
+        FrameworkSceneTest::At(room, "ModifyRoomBtn")->AddComponent<UIButton>();
         FrameworkSceneTest::At(room, "FirstCallDice");
         Sprite(room, "CallDicePiont/Sprite");
         for (const std::string block : {"Owner", "Opponent"})
@@ -531,6 +535,33 @@ TEST_F(DiceSceneTest, TheHeartbeatLeavesAtTwoSecondsThenEveryFiveAndEndsWithTheS
     Run(11.0);
     ASSERT_TRUE(Flushed());
     EXPECT_EQ(Received(499), 2u);
+    // The server's messages after it reach no part of the scene that was.
+    (void)JsonEvent::SendJsonMsg(113);
+    ASSERT_TRUE(Flushed());
+    Run(0.5);
+}
+
+// The owner's stake button comes with the challenger and rests once the owner is ready.
+TEST_F(DiceSceneTest, TheStakeButtonComesWithTheChallengerAndRestsOnceTheOwnerIsReady)
+{
+    EnterCreatedRoom();
+    UIButton* stake = At("Win_Main/Panel_Main/ModifyRoomBtn")->GetComponent<UIButton>();
+    EXPECT_TRUE(stake->isEnabled());
+    Click("Win_Main/Panel_Main/ReadyBtn");
+    ASSERT_TRUE(RunUntil([&] { return Names("Win_Main/Panel_Main/Owner/Result")[0] == "5"; }));
+    EXPECT_FALSE(stake->isEnabled());
+}
+
+// A leave question the owner cancelled is not asked again when the round starts beneath it.
+TEST_F(DiceSceneTest, ACancelledLeaveQuestionIsNotAskedAgainWhenTheRoundStarts)
+{
+    EnterCreatedRoom();
+    Click("Win_Main/Panel_Main/BackBtn");
+    ASSERT_TRUE(Shown("Win_Main/Panel_DialogBox"));
+    Click("Win_Main/Panel_DialogBox/Btn_Cancle");
+    ASSERT_FALSE(Shown("Win_Main/Panel_DialogBox"));
+    StartTheRound();
+    EXPECT_FALSE(Shown("Win_Main/Panel_DialogBox"));
 }
 
 TEST_F(DiceSceneTest, ACreatedRoomShowsItsNumberAndItsOkOpensTheRoomWindow)
@@ -548,6 +579,34 @@ TEST_F(DiceSceneTest, ACreatedRoomShowsItsNumberAndItsOkOpensTheRoomWindow)
     EXPECT_EQ(WindowRoot("Win_Login"), nullptr);
     EXPECT_FALSE(ZObject::Alive(entry));
     EXPECT_EQ(UIMgr::GetInstance()->GetCurrentWindow()->GetClass()->GetFullName(), "DiceGame.Win_Main");
+}
+
+// The creator who closes the room's number panel gives the room up (402 with its number), and
+// the panel goes. The entry's strongbox button opens the strongbox (which this scene cannot
+// make, and says so), not the guild's relief, which asks for a guild first.
+TEST_F(DiceSceneTest, TheEntrysNumberCloseAndStrongboxButtonsDoTheirOwnWork)
+{
+    LoadScene();
+    Click("Win_Login/Panel_Login/CreateRoomBtn");
+    ASSERT_TRUE(RunUntil([&] { return Shown("Win_Login/Panel_RoomPassWord"); }));
+    Click("Win_Login/Panel_RoomPassWord/CloseBtn");
+    EXPECT_FALSE(Shown("Win_Login/Panel_RoomPassWord"));
+    ASSERT_TRUE(Flushed());
+    ASSERT_EQ(Received(402), 1u);
+    for (const FakeGameServer::ReceivedFrame& frame : m_Server->Received())
+        if (frame.MainID == 402)
+            EXPECT_EQ(frame.Text(), R"({"rid":"123456","userid":"1001"})");
+
+    ClubClass::str_ClubMsgRet.clear();
+    {
+        LogCapture log;
+        Click("Win_Login/Panel_Login/Btn_MyBank");
+        EXPECT_TRUE(log.ContainsText("Win_Bank: the strongbox window could not be made"));
+        EXPECT_FALSE(Shown("Win_Login/Panel_DialogBox"));
+    }
+    Click("Win_Login/Panel_Login/Btn_ClubDole");
+    ASSERT_TRUE(Shown("Win_Login/Panel_DialogBox"));
+    EXPECT_EQ(Text("Win_Login/Panel_DialogBox/Label_Content"), "请先加入公会");
 }
 
 TEST_F(DiceSceneTest, TheJoinPanelRefusesAnEmptyRoomNumberWithoutARequest)
@@ -568,6 +627,11 @@ TEST_F(DiceSceneTest, TheJoinPanelRefusesAnEmptyRoomNumberWithoutARequest)
     EXPECT_FALSE(Shown("Win_Login/Panel_JoinPrivateRoom"));
     Click("Win_Login/Panel_Login/JoinRoomBtn");
     EXPECT_EQ(LobbyWidgets::InputText(At("Win_Login/Panel_JoinPrivateRoom/Input")), "");
+    // A typed number is the one asked for: the scenario's full room.
+    LobbyWidgets::SetInput(At("Win_Login/Panel_JoinPrivateRoom/Input"), "999999");
+    Click("Win_Login/Panel_JoinPrivateRoom/EnterBtn");
+    EXPECT_TRUE(
+        RunUntil([&] { return Text("Win_Login/Panel_JoinPrivateRoom/Input/Tips/Label") == "房间已满"; }));
 }
 
 TEST_F(DiceSceneTest, ALostConnectionShowsTheDialogThatLeadsBackToTheLogin)
@@ -584,6 +648,10 @@ TEST_F(DiceSceneTest, ALostConnectionShowsTheDialogThatLeadsBackToTheLogin)
     EXPECT_TRUE(Shown("Win_Login/Panel_DialogBox/Btn_Yes"));
     EXPECT_FALSE(Shown("Win_Login/Panel_DialogBox/Btn_OK"));
     EXPECT_FALSE(Shown("Win_Login/Panel_DialogBox/Btn_Cancle"));
+    // The login scene is asked for (the test's build has none to load).
+    LogCapture log;
+    Click("Win_Login/Panel_DialogBox/Btn_Yes");
+    EXPECT_TRUE(log.Contains(LogModeError, "Level '1_Login' (-1) couldn't be loaded"));
 }
 
 // A server that answered and went away as the scene was being loaded (the hall's entry reply
@@ -1158,6 +1226,9 @@ TEST_F(DiceSceneTest, AFailedPaymentShowsItsDialogInTheDiceGame)
     EXPECT_EQ(Text("Win_Login/Panel_DialogBox/Label_Content"), "订单支付失败！");
     EXPECT_TRUE(Shown("Win_Login/Panel_DialogBox/Btn_Yes"));
     EXPECT_FALSE(Shown("Win_Login/Panel_DialogBox/Btn_Cancle"));
+    // It waits for its button.
+    Run(2.5);
+    EXPECT_TRUE(Shown("Win_Login/Panel_DialogBox"));
     ZObject::DestroyImmediate(m_Controller->gameObject());
     EXPECT_FALSE(PayResults::HasDicePayError());
 }
@@ -1295,6 +1366,10 @@ TEST_F(DiceSceneTest, TheRulesAndTheShopStayOverTheRoundsPanels)
     Click("Win_Main/Panel_Main/HelpBtn");
     EXPECT_GT(depth("Win_Main/Panel_Help"), depth("Win_Main/Panel_PropShop/Props0"));
     EXPECT_GT(depth("Win_Main/Panel_Help"), round);
+    // The shop opened again comes back over the rules.
+    Click("Win_Main/Panel_Help/CloseBtn");
+    Click("Win_Main/Panel_Main/AddBtn");
+    EXPECT_GT(depth("Win_Main/Panel_PropShop"), depth("Win_Main/Panel_Help/ConentPanel"));
 }
 
 // The points list scrolls in a window two rows high. Left scrolled down, it is seen again from
@@ -1336,6 +1411,10 @@ TEST_F(DiceSceneTest, TheShopShowsItsRowsAndBuysAProp)
     EXPECT_EQ(Find("Win_Login/Panel_PropShop"), nullptr);
     Click("Win_Login/Panel_Login/AddBtn");
     const std::string shop = "Win_Login/Panel_PropShop";
+    // The VIP row's own picture, which the rows after the third keep, and a template scaled in
+    // the prefab (the rows come later).
+    LobbyWidgets::SetSprite(At(shop + "/BuyVIPInfo/Sprite"), "Props_VIP");
+    At(shop + "/BuyScoreInfo")->transform()->set_localScale(ZemraEngine::Vector3(2, 2, 2));
     EXPECT_TRUE(Shown(shop));
     EXPECT_TRUE(Shown(shop + "/Props0"));
     EXPECT_FALSE(Shown(shop + "/Props2"));
@@ -1363,6 +1442,8 @@ TEST_F(DiceSceneTest, TheShopShowsItsRowsAndBuysAProp)
     EXPECT_EQ(column(shop + "/Props0/Grid", "Label_Name")[0], "60000点数");
     EXPECT_EQ(column(shop + "/Props1/Grid", "Label_Name"),
               (std::vector<std::string>{"Month", "Season", "Year", "Life"}));
+    EXPECT_EQ(column(shop + "/Props1/Grid", "Sprite"),
+              (std::vector<std::string>{"Props_VIP01", "Props_VIP02", "Props_VIP03", "Props_VIP"}));
     EXPECT_EQ(column(shop + "/Props2/Grid", "Label_Name"),
               (std::vector<std::string>{"LoudSpeaker", "Lucky"}));
     EXPECT_EQ(column(shop + "/Props2/Grid", "Label_Prices")[0], "价格：500点   VIP价格:400点");
@@ -1372,11 +1453,39 @@ TEST_F(DiceSceneTest, TheShopShowsItsRowsAndBuysAProp)
     // The page's list draws over its page, not under the shop's ground.
     EXPECT_GT(At(shop + "/Props0/Grid")->GetComponent<UIPanel>()->depth(),
               At(shop + "/Props0")->GetComponent<UIPanel>()->depth());
+    // The rows one under the other from the template's place, at scale 1.
+    ZemraEngine::Transform* packs = At(shop + "/Props0/Grid")->transform();
+    const float firstRow = At(shop + "/BuyScoreInfo")->transform()->localPosition().y;
+    for (int32_t i = 0; i < packs->childCount(); ++i)
+    {
+        EXPECT_EQ(packs->GetChild(i)->localPosition().y, firstRow - 70.0f * float(i)) << i;
+        EXPECT_EQ(packs->GetChild(i)->localScale(), ZemraEngine::Vector3(1, 1, 1)) << i;
+    }
+    // Each tab shows its own page alone.
+    const std::pair<const char*, const char*> tabs[] = {{"Toggle_GameVIP", "Props1"},
+                                                        {"Toggle_MyProps", "Props3"},
+                                                        {"Toggle_GameProps", "Props2"},
+                                                        {"Toggle_GameScore", "Props0"}};
+    for (const auto& [tab, page] : tabs)
+    {
+        Click(shop + "/" + tab);
+        for (const char* each : {"Props0", "Props1", "Props2", "Props3"})
+            EXPECT_EQ(Shown(shop + "/" + each), std::string(each) == page) << tab << " " << each;
+    }
+    // A points refresh shows on the entry and in the shop alike.
+    (void)DiceGame::RunningDiceScene()->Bus().Raise("113", "113%score%123456");
+    EXPECT_EQ(Text("Win_Login/Panel_Login/InputAllPoints"), "123456");
+    EXPECT_EQ(Text(shop + "/Label_Props_TotalScore"), "123456");
 
     // The props tab; two loudspeakers bought: the result's dialog, then own props and points again.
     Click(shop + "/Toggle_GameProps");
     EXPECT_TRUE(Shown(shop + "/Props2"));
     EXPECT_FALSE(Shown(shop + "/Props0"));
+    // An amount that reads empty stays so: the stepper starts from no empty label.
+    GameObject* lucky = At(shop + "/Props2/Grid")->transform()->GetChild(1)->gameObject();
+    LobbyWidgets::SetLabel(lucky->transform()->Find("Label_PropsAccount")->gameObject(), "");
+    UIEventListener::Get(lucky->transform()->Find("Btn_AddPropsAccount")->gameObject())->OnClick();
+    EXPECT_EQ(LobbyWidgets::LabelText(lucky->transform()->Find("Label_PropsAccount")->gameObject()), "");
     GameObject* loudSpeaker = At(shop + "/Props2/Grid")->transform()->GetChild(0)->gameObject();
     UIEventListener::Get(loudSpeaker->transform()->Find("Btn_AddPropsAccount")->gameObject())->OnClick();
     EXPECT_EQ(LobbyWidgets::LabelText(loudSpeaker->transform()->Find("Label_PropsAccount")->gameObject()),
@@ -1385,12 +1494,49 @@ TEST_F(DiceSceneTest, TheShopShowsItsRowsAndBuysAProp)
     UIEventListener::Get(loudSpeaker->transform()->Find("Btn_BuyProps_Score")->gameObject())->OnClick();
     ASSERT_TRUE(RunUntil([&] { return Shown("Win_Login/Panel_DialogBox"); }));
     EXPECT_EQ(Text("Win_Login/Panel_DialogBox/Label_Content"), "购买成功！");
+    EXPECT_FALSE(Shown("Win_Login/Panel_DialogBox/Btn_Yes"));
+    EXPECT_FALSE(Shown("Win_Login/Panel_DialogBox/Btn_OK"));
+    for (const FakeGameServer::ReceivedFrame& frame : m_Server->Received())
+        if (frame.MainID == 152)
+            EXPECT_EQ(frame.Text(), R"({"PropsID":"1","Account":"2"})");
     ASSERT_TRUE(RunUntil([&] { return Received(151) > ownProps && Received(113) > points; }));
+    // The result's dialog goes by itself after its two seconds.
+    Run(2.2);
+    EXPECT_FALSE(Shown("Win_Login/Panel_DialogBox"));
     Click(shop + "/Btn_CloseProps");
     EXPECT_FALSE(Shown(shop));
-    // Opened again: the catalogue is not asked for again.
+    // Opened again: the catalogue is not asked for again; the points are the player's now.
+    UserInfo::str_Hall_totalScore() = "777";
     Click("Win_Login/Panel_Login/AddBtn");
+    EXPECT_EQ(Text(shop + "/Label_Props_TotalScore"), "777");
     ASSERT_TRUE(Flushed());
     EXPECT_EQ(Received(150), 1u);
+
+    // A VIP row hands its own offer to the payment.
+    GameClass::isBuyVip = false;
+    Click(shop + "/Toggle_GameVIP");
+    UIEventListener::Get(
+        At(shop + "/Props1/Grid")->transform()->GetChild(1)->Find("Btn_BuyVIP")->gameObject())
+        ->OnClick();
+    EXPECT_TRUE(GameClass::isBuyVip);
+    EXPECT_EQ(TaskClass::str_VIPID, "2");
+    // A catalogue that comes again replaces the rows.
+    (void)DiceGame::RunningDiceScene()->Bus().Raise("150",
+                                                    "150%catalogue%1,500,1,LoudSpeaker,400%1,6,60000,1");
+    EXPECT_EQ(At(shop + "/Props0/Grid")->transform()->childCount(), 1);
+    EXPECT_EQ(At(shop + "/Props2/Grid")->transform()->childCount(), 1);
+
+    // The shop goes with the entry window: a purchase's result after that is no shop's to
+    // answer, neither shown over the room nor asking for anything.
+    Click("Win_Login/Panel_Login/CreateRoomBtn");
+    ASSERT_TRUE(RunUntil([&] { return Shown("Win_Login/Panel_RoomPassWord"); }));
+    Click("Win_Login/Panel_RoomPassWord/OK");
+    ASSERT_EQ(WindowRoot("Win_Login"), nullptr);
+    ASSERT_TRUE(Flushed());
+    const size_t ownPropsInRoom = Received(151);
+    (void)DiceGame::RunningDiceScene()->Bus().Raise("152", "152%1%2%1%0");
+    ASSERT_TRUE(Flushed());
+    EXPECT_EQ(Received(151), ownPropsInRoom);
+    EXPECT_FALSE(Shown("Win_Main/Panel_DialogBox"));
 }
 } // namespace

@@ -81,7 +81,8 @@ TEST(DiceShop, CatalogueRowsPurchaseAndRebuild)
     DiceMessageBus bus;
     Response::SetEventSink(&bus);
     GameInfoForConfig::UniqueSerial() = "serial-7";
-    UserInfo::str_UserNickname() = "Player";
+    // A nickname that looks like colour markup shows as typed, not as a colour.
+    UserInfo::str_UserNickname() = "[ff0000]Player";
     bool connected = false;
     auto client = StartRouterClient(server.Port(), connected);
     ASSERT_TRUE(client);
@@ -102,7 +103,8 @@ TEST(DiceShop, CatalogueRowsPurchaseAndRebuild)
     FakeShopView view;
     {
         DiceShop shop(view, bus);
-        EXPECT_EQ(view.nickName, "Player");
+        EXPECT_EQ(view.nickName, "[\xE2\x80\x8B"
+                                 "ff0000]Player");
         ASSERT_TRUE(runUntil([&] { return view.own.first == "3"; }));
         auto received = server.Received();
         ASSERT_EQ(received.size(), 3u);
@@ -120,6 +122,7 @@ TEST(DiceShop, CatalogueRowsPurchaseAndRebuild)
                   (std::vector<std::string>{"Coin01", "Coin02", "Coin03", "Coin04", "Coin05"}));
         EXPECT_EQ(view.rows[ShopPage::Points][0].name, "60000点数");
         EXPECT_EQ(view.rows[ShopPage::Points][0].prices, "价格：6元");
+        EXPECT_EQ(view.rows[ShopPage::VIP][0].prices, "价格：30元");
         EXPECT_EQ(Column(view.rows[ShopPage::VIP], &ShopRow::sprite),
                   (std::vector<std::string>{"Props_VIP01", "Props_VIP02", "Props_VIP03", ""}));
 
@@ -161,10 +164,31 @@ TEST(DiceShop, CatalogueRowsPurchaseAndRebuild)
         EXPECT_EQ(view.rows[ShopPage::Props].size(), 1u);
         EXPECT_EQ(view.rows[ShopPage::Points].size(), 1u);
         EXPECT_TRUE(bus.Raise("150", "no fields"));
+        // Entries shorter than their parts show what they have.
+        (void)bus.Raise("150", "150%catalogue%1,500%1,6");
+        ASSERT_EQ(view.rows[ShopPage::Props].size(), 1u);
+        EXPECT_EQ(view.rows[ShopPage::Props][0].name, "");
+        EXPECT_EQ(view.rows[ShopPage::Props][0].prices, "价格：500点   VIP价格:点");
+        EXPECT_EQ(view.rows[ShopPage::Points][0].name, "点数");
+        // A new VIP list takes the old one's place.
+        (void)bus.Raise("160", "160%vip%5,Week,10,x,5;6,Day,3,x,6");
+        (void)bus.Raise("150", "150%catalogue%1,500,1,LoudSpeaker,400%1,6,60000,1");
+        EXPECT_EQ(Column(view.rows[ShopPage::VIP], &ShopRow::name),
+                  (std::vector<std::string>{"Week", "Day"}));
+        EXPECT_EQ(Column(view.rows[ShopPage::VIP], &ShopRow::id), (std::vector<std::string>{"5", "6"}));
         shop.Btn_BuyPropScore_Handler(oldPointsKey);
         EXPECT_FALSE(view.payChoice);
         EXPECT_TRUE(log.ContainsText("can not find gameobj data : " + std::to_string(oldPointsKey)));
 
+        // A reply of two fields: no props.
+        (void)bus.Raise("151", "151%props");
+        EXPECT_EQ(view.own, (std::pair<std::string, std::string>{"0", "0"}));
+        // Replies shorter than the fields they are read for change nothing.
+        const std::string total = view.total;
+        for (const char* reply : {"113%score", "160%vip", "150%catalogue%1,500,1,Short,400", "152%1%2%1"})
+            (void)bus.Raise(std::string(reply, 3), reply);
+        EXPECT_EQ(view.rows[ShopPage::Props].size(), 1u);
+        EXPECT_EQ(view.total, total);
         // Own counts it cannot hold (below 0, not a number) show as none, as the hall shows them.
         (void)bus.Raise("151", "151%props%1,-2;2,x3");
         EXPECT_EQ(view.own, (std::pair<std::string, std::string>{"0", "0"}));
@@ -174,6 +198,7 @@ TEST(DiceShop, CatalogueRowsPurchaseAndRebuild)
         shop.Btn_BuyPropScore_Handler(view.keys[ShopPage::Points][0]);
         EXPECT_TRUE(view.payChoice);
         EXPECT_TRUE(GameClass::isBuyScore);
+        EXPECT_EQ(GameClass::str_ScoreIDindex, "1");
         EXPECT_EQ(GameClass::str_ScoreIDprices, "60000");
         EXPECT_EQ(GameClass::str_RealMoney, "6");
 
@@ -189,7 +214,7 @@ TEST(DiceShop, CatalogueRowsPurchaseAndRebuild)
         // Each purchase result shows its own dialog; a success keeps the points the purchase
         // was made from as the last ones.
         const char* const kResults[][2] = {
-            {"1", "购买失败！"}, {"2", "点数不足！"}, {"3", "手气道具暂时停止开放..."}};
+            {"1", "购买失败！"}, {"2", "点数不足！"}, {"3", "手气道具暂时停止开放..."}, {"9", ""}};
         for (const auto& [code, dialog] : kResults)
         {
             view.dialog.clear();

@@ -43,6 +43,11 @@ using ZemraEngine::GameObject;
 
 namespace
 {
+std::string SpriteName(GameObject* go)
+{
+    return zrt::String::ToUTF8(go->GetComponent<UISprite>()->spriteName());
+}
+
 int& StrongboxOpens()
 {
     static int opens = 0;
@@ -65,8 +70,35 @@ protected:
     }
     void TearDown() override
     {
+        JsonEvent::SetLiveClientQuery(nullptr);
+        s_Live = nullptr;
+        {
+            // The connection's close, as a test's own end would log it.
+            LogCapture closing;
+            m_Client.reset();
+            m_Server.reset();
+        }
         SceneState::Reset();
         LobbySceneTest::TearDown();
+    }
+    // A server that takes the hall's requests and answers none, connected until the test ends.
+    void ServeSilently()
+    {
+        FakeGameServer::Script script;
+        std::string error;
+        ASSERT_TRUE(FakeGameServer::ParseScript("", script, error)) << error;
+        m_Server = std::make_unique<FakeGameServer::FakeGameServer>(script);
+        ASSERT_TRUE(m_Server->Start());
+        m_Client = StartRouterClient(m_Server->Port(), m_Connected);
+        ASSERT_TRUE(m_Client);
+        s_Live = m_Client.get();
+        JsonEvent::SetLiveClientQuery([] { return s_Live; });
+        ASSERT_TRUE(WaitUntil(
+            [&]
+            {
+                m_Client->Update();
+                return m_Connected;
+            }));
     }
     // The hall scene as the game ships it, every widget the hall finds.
     void LoadHall()
@@ -193,6 +225,11 @@ protected:
         return zrt::String::ToUTF8(ZemraEngine::PlayerPrefs::GetString(zrt::String::New(key)));
     }
     static void Click(GameObject* go) { UIEventListener::Get(go)->OnClick(); }
+
+    std::unique_ptr<FakeGameServer::FakeGameServer> m_Server;
+    std::unique_ptr<SocketClass::SocketClass> m_Client;
+    bool m_Connected = false;
+    static inline SocketClass::SocketClass* s_Live = nullptr;
 };
 
 TEST_F(HallSceneTest, TheHallFindsItsWidgetsAndHidesWhatWaitsForTheServer)
@@ -348,23 +385,7 @@ TEST_F(HallSceneTest, TheHallFreesTheUpgradeFormsButtonAfterTheWaitAndAtItsNextS
 {
     LogCapture log;
     // A server that takes the naming and never answers it.
-    FakeGameServer::Script script;
-    std::string error;
-    ASSERT_TRUE(FakeGameServer::ParseScript("", script, error)) << error;
-    FakeGameServer::FakeGameServer server(script);
-    ASSERT_TRUE(server.Start());
-    bool connected = false;
-    static SocketClass::SocketClass* live = nullptr;
-    std::unique_ptr<SocketClass::SocketClass> client = StartRouterClient(server.Port(), connected);
-    ASSERT_TRUE(client);
-    live = client.get();
-    JsonEvent::SetLiveClientQuery([] { return live; });
-    ASSERT_TRUE(WaitUntil(
-        [&]
-        {
-            client->Update();
-            return connected;
-        }));
+    ServeSilently();
 
     GameObject* upgrade = UpgradeForm();
     GameObject* complete = upgrade->transform()->Find("Btn_AnonymousComplete")->gameObject();
@@ -387,7 +408,7 @@ TEST_F(HallSceneTest, TheHallFreesTheUpgradeFormsButtonAfterTheWaitAndAtItsNextS
     };
     const auto namings = [&]
     {
-        const auto& received = server.Received();
+        const auto& received = m_Server->Received();
         return std::count_if(received.begin(), received.end(),
                              [](const auto& frame) { return frame.MainID == 181; });
     };
@@ -397,7 +418,7 @@ TEST_F(HallSceneTest, TheHallFreesTheUpgradeFormsButtonAfterTheWaitAndAtItsNextS
     ASSERT_TRUE(WaitUntil(
         [&]
         {
-            client->Update();
+            m_Client->Update();
             return namings() == 1;
         }));
     EXPECT_FALSE(buttonOn());
@@ -414,10 +435,6 @@ TEST_F(HallSceneTest, TheHallFreesTheUpgradeFormsButtonAfterTheWaitAndAtItsNextS
     UserInfo::isAnonymous() = true;
     LoadHall();
     EXPECT_TRUE(buttonOn());
-
-    JsonEvent::SetLiveClientQuery(nullptr);
-    live = nullptr;
-    client.reset();
 }
 } // namespace
 
@@ -741,6 +758,80 @@ TEST_F(HallSceneTest, TheActivitiesListOpensAtItsFirstEntry)
     EXPECT_NEAR(list->transform()->localPosition().y, top, 0.5f);
 }
 
+// Each activity entry shows its own fields: its description and icon, its marks and button by
+// its own highlight and receivable flags, in its own place below the one before (the grid of
+// the panel's "ActivityPanel/Grid", at scale 1 in a scaled list, shown though the template is
+// hidden). Its receive button asks for its own activity and a bulletin's button for its own
+// bulletin. The open panel dims the hall's picture and shows its grid; closing restores both.
+TEST_F(HallSceneTest, EachListEntryShowsItsOwnFieldsAndAsksForItsOwnId)
+{
+    LogCapture log;
+    ServeSilently();
+    LoadHall();
+    GameObject* ui = GameObject::Find("UI Root");
+    const HallActivityElement& task = *HallActivities::UI();
+    UISprite* picture = ui->transform()->Find("HallPanel/Bg_Hall")->gameObject()->AddComponent<UISprite>();
+    GameObject* grid = ui->transform()->Find("Activity_Bulletin_Panel/ActivityPanel/Grid")->gameObject();
+    grid->transform()->parent()->set_localScale(ZemraEngine::Vector3(2, 2, 2));
+    task.Go_Activity_Info->transform()->set_localPosition(ZemraEngine::Vector3(5, 40, 0));
+    task.Go_Activity_Info->SetActive(false);
+    // Highlighted with nothing to receive yet, then plain and receivable.
+    Deliver(176, "176%act%7,春节,1.1,1.7,描述甲,1,0,0,30,2#8,签到,2.1,2.7,说明乙,0,1,0,60,3");
+    Frame();
+    ASSERT_EQ(grid->transform()->childCount(), 2);
+    struct Entry
+    {
+        const char* info;
+        const char* icon;
+        bool highlighted;
+        bool receivable;
+    };
+    const Entry expected[] = {{"描述甲", "Task_GG_icon02", true, false},
+                              {"说明乙", "Task_GG_icon03", false, true}};
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        GameObject* entry = grid->transform()->GetChild(i)->gameObject();
+        EXPECT_TRUE(entry->activeSelf());
+        EXPECT_EQ(entry->transform()->localScale(), ZemraEngine::Vector3(1, 1, 1));
+        EXPECT_EQ(entry->transform()->localPosition(), ZemraEngine::Vector3(5, 40 - 2.0f * float(i), 0));
+        EXPECT_EQ(LabelText(entry->transform()->Find("Label_ActivityInfo")->gameObject()), expected[i].info);
+        EXPECT_EQ(SpriteName(entry->transform()->Find("Sprite_ActivityIcon")->gameObject()),
+                  expected[i].icon);
+        EXPECT_EQ(entry->transform()->Find("Btn_ReceiveActivity/Sprite_Hot")->gameObject()->activeSelf(),
+                  expected[i].highlighted);
+        EXPECT_EQ(entry->transform()->Find("Btn_ReceiveActivity")->GetComponent<UIButton>()->isEnabled(),
+                  expected[i].receivable);
+    }
+
+    grid->SetActive(false);
+    Click(HallPanelControllerBehaviour::HallUI().Btn_Activity_Bulletin);
+    EXPECT_TRUE(grid->activeSelf());
+    EXPECT_EQ(picture->color(), ZemraEngine::Color(0.2f, 0.2f, 0.2f, 1));
+    Click(task.Btn_CloseActivityPanel);
+    EXPECT_EQ(picture->color(), ZemraEngine::Color::white());
+
+    grid->transform()->GetChild(1)->Find("Btn_ReceiveActivity")->GetComponent<HallListItem>()->OnClick();
+    Deliver(178, "178%list%31,维护公告#32,活动公告");
+    HallListItem* bulletin =
+        task.Go_BulletinPanel->transform()->GetChild(1)->Find("Button")->GetComponent<HallListItem>();
+    EXPECT_EQ(bulletin->int_ToggleID, 1);
+    bulletin->OnClick();
+    std::vector<std::pair<int32_t, std::string>> asked;
+    ASSERT_TRUE(WaitUntil(
+        [&]
+        {
+            m_Client->Update();
+            asked.clear();
+            for (const auto& frame : m_Server->Received())
+                if (frame.MainID == 177 || frame.MainID == 179)
+                    asked.emplace_back(frame.MainID, frame.Text());
+            return asked.size() >= 2;
+        }));
+    EXPECT_EQ(asked, (std::vector<std::pair<int32_t, std::string>>{{177, R"({"KEY":"8"})"},
+                                                                   {179, R"({"KEY":"32"})"}}));
+}
+
 // Every message the hall takes in while each of its panels is open (or none): the panel the
 // player opened stays open, no other panel opens, and the hall's own figures follow. A sign-in
 // answer's tip comes over the open panel and leaves it open when it goes.
@@ -814,6 +905,10 @@ TEST_F(HallSceneTest, AListThatComesAgainReplacesTheEntriesShown)
     UIGrid* column = task.Go_BulletinPanel->AddComponent<UIGrid>();
     column->arrangement = UIGrid::Arrangement::Vertical;
     column->cellHeight = 34;
+    // The activities' grid, likewise.
+    UIGrid* rows = task.Go_ActivityPanel->AddComponent<UIGrid>();
+    rows->arrangement = UIGrid::Arrangement::Vertical;
+    rows->cellHeight = 60;
     Frame();
     for (bool open : {false, true})
     {
@@ -824,7 +919,13 @@ TEST_F(HallSceneTest, AListThatComesAgainReplacesTheEntriesShown)
         Frame();
         Deliver(176, activities);
         Frame();
-        EXPECT_EQ(task.Go_ActivityPanel->transform()->childCount(), 2);
+        ASSERT_EQ(task.Go_ActivityPanel->transform()->childCount(), 2);
+        // Laid out by the grid while the panel shows.
+        Frame();
+        if (open)
+            EXPECT_EQ(task.Go_ActivityPanel->transform()->GetChild(0)->localPosition().y -
+                          task.Go_ActivityPanel->transform()->GetChild(1)->localPosition().y,
+                      60);
         Deliver(176, "176%act%9,周末,3.1,3.7,说明,0,1,0,50,1");
         Frame();
         ASSERT_EQ(task.Go_ActivityPanel->transform()->childCount(), 1);
@@ -850,11 +951,6 @@ TEST_F(HallSceneTest, AListThatComesAgainReplacesTheEntriesShown)
 
 namespace
 {
-std::string SpriteName(GameObject* go)
-{
-    return zrt::String::ToUTF8(go->GetComponent<UISprite>()->spriteName());
-}
-
 TEST_F(HallSceneTest, TheSignInRowShowsThePrizesAndTheDaysSigned)
 {
     LogCapture log;
