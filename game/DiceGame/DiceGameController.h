@@ -8,6 +8,7 @@
 // Main thread only.
 
 #include "game/DiceGame/DiceRules.h"
+#include "game/Net/AwaitedReplies.h"
 #include "game/Net/Response.h"
 
 #include <nlohmann/json.hpp>
@@ -418,6 +419,8 @@ private:
     // a second press before then would take the first back unseen.
     bool m_ReadyAsked = false;
     bool m_AutoAsked = false;
+    // The readiness out waits kReplyWaitSeconds for its reply, then is given up.
+    ReplyWait m_ReadyWait;
     bool firstCallDice = false;
     // A bid has come since the deal: the shake's end, when it comes later, leaves the turn the bid
     // gave.

@@ -62,6 +62,19 @@ void DiceRoom::Update(float deltaTime)
         m_Pending.erase(due);
         action();
     }
+    // A readiness the server never answers is given up: the button asks again, offering what
+    // the room last said of the player, and the player is told (not over a running round,
+    // which the readiness did reach).
+    if (m_ReadyAsked && m_ReadyWait.Expired(m_Clock))
+    {
+        WarningString("DiceRoom: the readiness got no reply; it can be asked again");
+        m_ReadyAsked = false;
+        if (!DiceGameClass::isRunning)
+        {
+            bReadyGame = LocalReady() == "1";
+            m_View.ShowDialog(kNoReplyText, float(kNoReplyTipSeconds), 0, {});
+        }
+    }
     // The leave question still up when the round beneath starts or ends: asked again, so that
     // it names the stake exactly while leaving costs it.
     if (!m_LeaveQuestion.empty())
@@ -295,6 +308,7 @@ void DiceRoom::ReadyBtnHandler()
     if (DiceGameClass::isRunning || m_ReadyAsked)
         return;
     m_ReadyAsked = true;
+    m_ReadyWait.Restart();
     const bool wasReady = bReadyGame;
     bReadyGame = !bReadyGame;
     Send(MsgID::DiceReady, {"rid", "id", "isReady"},

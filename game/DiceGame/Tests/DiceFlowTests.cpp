@@ -1479,6 +1479,39 @@ TEST_F(DiceFlowTest, ASecondPressBeforeTheReplySendsNothing)
     EXPECT_EQ(Sent(406), R"({"rid":"123456","id":"1001","isReady":"1"})");
 }
 
+// A readiness the server never answers leaves the ready button dead only for the reply's wait;
+// pressed again, it asks for the same readiness, not for its taking back.
+TEST_F(DiceFlowTest, AnUnansweredReadinessIsGivenUpAndCanBeAskedAgain)
+{
+    CreateRoomBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    const auto readinesses = [&](int expected)
+    {
+        (void)m_Server->WaitForReceived(m_Server->Received().size() + 1, 200ms);
+        EXPECT_EQ(CountOf(m_Server->Received(), 406), expected);
+    };
+    m_Room->ReadyBtnHandler();
+    readinesses(1);
+    // The room's clock alone, the connection unpolled: the reply stays unread, as one never sent.
+    const auto roomSeconds = [&](double seconds)
+    {
+        for (int i = 0; i < int(seconds * 10); ++i)
+            m_Room->Update(0.1f);
+    };
+    roomSeconds(kReplyWaitSeconds - 0.5);
+    m_Room->ReadyBtnHandler();
+    readinesses(1);
+    EXPECT_NE(m_View.dialog, kNoReplyText);
+    roomSeconds(1);
+    EXPECT_EQ(m_View.dialog, kNoReplyText);
+    EXPECT_EQ(m_View.texts[Widget::ReadyBtn], "准备");
+    m_Room->ReadyBtnHandler();
+    readinesses(2);
+    EXPECT_EQ(Sent(406), R"({"rid":"123456","id":"1001","isReady":"1"})");
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::ownerPlayerDice.size() == 5; }));
+    EXPECT_TRUE(DiceGameClass::isRunning);
+}
+
 // While a room request waits for its answer, another press of either room button sends nothing
 // and tells the player why, rather than doing nothing in silence for as long as the server takes.
 TEST_F(DiceFlowTest, ARoomPressWhileTheLastRoomRequestWaitsSaysSo)
