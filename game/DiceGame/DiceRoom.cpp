@@ -48,6 +48,15 @@ void DiceRoom::After(float seconds, std::function<void()> action)
     m_Pending.push_back({m_Clock + seconds, std::move(action)});
 }
 
+bool DiceRoom::GivenUp(bool& asked, ReplyWait& wait, const std::string& what)
+{
+    if (!asked || !wait.Expired(m_Clock))
+        return false;
+    WarningString("DiceRoom: " + what + " got no reply; it can be asked again");
+    asked = false;
+    return true;
+}
+
 void DiceRoom::Update(float deltaTime)
 {
     m_Clock += deltaTime;
@@ -62,18 +71,19 @@ void DiceRoom::Update(float deltaTime)
         m_Pending.erase(due);
         action();
     }
-    // A readiness the server never answers is given up: the button asks again, offering what
-    // the room last said of the player, and the player is told (not over a running round,
-    // which the readiness did reach).
-    if (m_ReadyAsked && m_ReadyWait.Expired(m_Clock))
+    // A readiness or an automatic play the server never answers is given up: the button asks
+    // again, offering what the room last said of the player, and the player is told (not of a
+    // readiness under a running round, which it did reach).
+    if (GivenUp(m_ReadyAsked, m_ReadyWait, "the readiness") && !DiceGameClass::isRunning)
     {
-        WarningString("DiceRoom: the readiness got no reply; it can be asked again");
-        m_ReadyAsked = false;
-        if (!DiceGameClass::isRunning)
-        {
-            bReadyGame = LocalReady() == "1";
-            m_View.ShowDialog(kNoReplyText, float(kNoReplyTipSeconds), 0, {});
-        }
+        bReadyGame = LocalReady() == "1";
+        m_View.ShowDialog(kNoReplyText, float(kNoReplyTipSeconds), 0, {});
+    }
+    if (GivenUp(m_AutoAsked, m_AutoWait, "the automatic play"))
+    {
+        bAutoGame = (DiceGameClass::isRoomOwner ? DiceGameClass::ownerPlayerDeposit
+                                                : DiceGameClass::opponentPlayerDeposit) == "1";
+        m_View.ShowDialog(kNoReplyText, float(kNoReplyTipSeconds), 0, {});
     }
     // The leave question still up when the round beneath starts or ends: asked again, so that
     // it names the stake exactly while leaving costs it.
@@ -320,6 +330,7 @@ void DiceRoom::AutoBtnHandler()
     if (m_AutoAsked)
         return;
     m_AutoAsked = true;
+    m_AutoWait.Restart();
     const bool wasAuto = bAutoGame;
     bAutoGame = !bAutoGame;
     Send(MsgID::DiceAuto, {"rid", "id", "auto"},
