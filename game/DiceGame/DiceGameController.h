@@ -8,6 +8,7 @@
 // Main thread only.
 
 #include "game/DiceGame/DiceRules.h"
+#include "game/Net/AwaitedReplies.h"
 #include "game/Net/Response.h"
 
 #include <nlohmann/json.hpp>
@@ -397,6 +398,8 @@ private:
     void ApplyReady(const std::string& oReady, const std::string& cReady);
     void ShowTotals();
     // The stake, the local total and the room number (the owner's only).
+    // The request `asked` guards has waited out `wait`: it is given up (true), `what` logged.
+    [[nodiscard]] bool GivenUp(bool& asked, ReplyWait& wait, const std::string& what);
     void ShowRoomHeader();
     void InitFresh();
     // The room as the relink left it, after the player's own reconnection.
@@ -418,6 +421,9 @@ private:
     // a second press before then would take the first back unseen.
     bool m_ReadyAsked = false;
     bool m_AutoAsked = false;
+    // Each waits kReplyWaitSeconds for its reply, then is given up (GivenUp).
+    ReplyWait m_ReadyWait;
+    ReplyWait m_AutoWait;
     bool firstCallDice = false;
     // A bid has come since the deal: the shake's end, when it comes later, leaves the turn the bid
     // gave.

@@ -48,6 +48,15 @@ void DiceRoom::After(float seconds, std::function<void()> action)
     m_Pending.push_back({m_Clock + seconds, std::move(action)});
 }
 
+bool DiceRoom::GivenUp(bool& asked, ReplyWait& wait, const std::string& what)
+{
+    if (!asked || !wait.Expired(m_Clock))
+        return false;
+    WarningString("DiceRoom: " + what + " got no reply; it can be asked again");
+    asked = false;
+    return true;
+}
+
 void DiceRoom::Update(float deltaTime)
 {
     m_Clock += deltaTime;
@@ -61,6 +70,20 @@ void DiceRoom::Update(float deltaTime)
         auto action = std::move(due->action);
         m_Pending.erase(due);
         action();
+    }
+    // A readiness or an automatic play the server never answers is given up: the button asks
+    // again, offering what the room last said of the player, and the player is told (not of a
+    // readiness under a running round, which it did reach).
+    if (GivenUp(m_ReadyAsked, m_ReadyWait, "the readiness") && !DiceGameClass::isRunning)
+    {
+        bReadyGame = LocalReady() == "1";
+        m_View.ShowDialog(kNoReplyText, float(kNoReplyTipSeconds), 0, {});
+    }
+    if (GivenUp(m_AutoAsked, m_AutoWait, "the automatic play"))
+    {
+        bAutoGame = (DiceGameClass::isRoomOwner ? DiceGameClass::ownerPlayerDeposit
+                                                : DiceGameClass::opponentPlayerDeposit) == "1";
+        m_View.ShowDialog(kNoReplyText, float(kNoReplyTipSeconds), 0, {});
     }
     // The leave question still up when the round beneath starts or ends: asked again, so that
     // it names the stake exactly while leaving costs it.
@@ -295,6 +318,7 @@ void DiceRoom::ReadyBtnHandler()
     if (DiceGameClass::isRunning || m_ReadyAsked)
         return;
     m_ReadyAsked = true;
+    m_ReadyWait.Restart();
     const bool wasReady = bReadyGame;
     bReadyGame = !bReadyGame;
     Send(MsgID::DiceReady, {"rid", "id", "isReady"},
@@ -306,6 +330,7 @@ void DiceRoom::AutoBtnHandler()
     if (m_AutoAsked)
         return;
     m_AutoAsked = true;
+    m_AutoWait.Restart();
     const bool wasAuto = bAutoGame;
     bAutoGame = !bAutoGame;
     Send(MsgID::DiceAuto, {"rid", "id", "auto"},

@@ -266,8 +266,6 @@ void GamePanelController_Phone::RoundReplyTimeOut()
     // Automatic play ends wholly, as its cancel button ends it: the bet button and the
     // controls come back and its notice goes.
     OnBtn_TrusteeshipCancelClick(nullptr);
-    // The network error's code: its confirm button only closes the panel.
-    gameClass.str_errorCause = Text("34");
-    ShowNotice(kRoundGivenUpNotice);
+    ShowGivenUpNotice(kRoundGivenUpNotice);
     m_RoundGivenUpNoticeShown = !m_SignedInElsewhere;
 }

@@ -280,6 +280,8 @@ public:
     // A notice with its confirm button that stays until it is answered (nothing while the
     // signed-in-elsewhere notice holds the panel).
     void ShowNotice(const std::string& text);
+    // The notice of a request given up for want of its reply, closed by its confirm button.
+    void ShowGivenUpNotice(const std::string& text);
     // The payment results that came since the last pass: a repeated order (tip "35"), the
     // verification's answer (a notice), the device's outcome (tips "30" to "34").
     void ShowPayResults();

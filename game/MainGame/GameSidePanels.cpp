@@ -463,6 +463,7 @@ void GamePanelController_Phone::CreateSidePanels()
     ranklist.openShop = [this] { OnBtn_PropsGameClick(nullptr); };
     ranklist.restoreTrusteeship = [this] { isTrusteeship(); };
     ranklist.showTip = [this](const std::string& code) { StartTip(code, false); };
+    ranklist.showNoReply = [this] { ShowGivenUpNotice(kNoReplyText); };
     ranklist.shopOffered = [] { return SDKType::bShowShop(); };
     side.ranklist = std::make_unique<RanklistPanel>(*side.ranklistView, std::move(ranklist));
 

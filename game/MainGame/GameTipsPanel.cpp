@@ -272,6 +272,13 @@ void GamePanelController_Phone::ShowNotice(const std::string& text)
     SetShown(Element::TipsUI_Btn_TipsSure, true);
 }
 
+void GamePanelController_Phone::ShowGivenUpNotice(const std::string& text)
+{
+    // The network error's code: its confirm button only closes the panel.
+    gameClass.str_errorCause = zrt::String::New("34");
+    ShowNotice(text);
+}
+
 void GamePanelController_Phone::ShowPayResults()
 {
     if (PayChoicePanelBehaviour::isOpenPayShowError())

@@ -213,8 +213,10 @@ void RanklistPanel::OnToggle_JackPotClick()
 void RanklistPanel::OnBtn_ReceiveClick()
 {
     LogString("领取奖励按钮");
-    if (!m_AwardAsked)
-        m_AwardAsked = JsonEvent::getInstance().SendJsonMsg("KEY", m_Yesterday.rank, MsgID::RanklistAward);
+    if (m_AwardAsked)
+        return;
+    m_AwardAsked = JsonEvent::getInstance().SendJsonMsg("KEY", m_Yesterday.rank, MsgID::RanklistAward);
+    m_AwardWait.Restart();
 }
 
 void RanklistPanel::OnRanklistBtn_PayClick()
@@ -245,6 +247,14 @@ void RanklistPanel::Update(float deltaTime)
         row->vote.Update(deltaTime);
     if (std::exchange(m_FlashChanged, false))
         m_View.ShowRows(2, m_Rows[1]);
+    // Only a claim waits: a received award keeps the button out without a clock.
+    if (m_AwardAsked && !m_AwardReceived && m_AwardWait.Expired(m_Clock))
+    {
+        WarningString("Ranklist: the award's receipt got no reply; it can be claimed again");
+        m_AwardAsked = false;
+        if (m_Services.showNoReply)
+            m_Services.showNoReply();
+    }
     if (m_TabButtonsAt < 0 || m_Clock < m_TabButtonsAt)
         return;
     m_TabButtonsAt = -1;
@@ -402,7 +412,7 @@ void RanklistPanel::OnLikeOrUnLike(size_t index, bool like)
 
 void RanklistPanel::ApplyReceiveResult(const std::string& errorCause)
 {
-    m_AwardAsked = false;
+    m_AwardAsked = m_AwardReceived = false;
     if (Ranklist::str_ReceiveType == "0")
     {
         m_View.EnableReceive(Ranklist::isReceive);
@@ -415,7 +425,7 @@ void RanklistPanel::ApplyReceiveResult(const std::string& errorCause)
     // tip's place and leave the line offering the award.
     if (errorCause == "50")
     {
-        m_AwardAsked = true;
+        m_AwardAsked = m_AwardReceived = true;
         m_View.EnableReceive(false);
     }
     if (m_Services.showTip)

@@ -14,6 +14,8 @@
 // Today's rows vote through the game's ranking-row behaviour (game/Client's
 // `Ranklist_LikeOrUnLike`) over their records. Main thread only.
 
+#include "game/Net/AwaitedReplies.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -86,6 +88,8 @@ struct RanklistServices
     std::function<void()> restoreTrusteeship;
     // Opens the tip panel without its confirm button and starts the tip of `code`.
     std::function<void(const std::string& code)> showTip;
+    // Tells the player that a request got no reply (kNoReplyText).
+    std::function<void()> showNoReply;
     // Whether the shop is offered (the pay button of tab 0).
     std::function<bool()> shopOffered;
 };
@@ -156,6 +160,11 @@ private:
     // The award's receipt is out, or the award was received: a press claims nothing more until
     // the award's state comes again.
     bool m_AwardAsked = false;
+    // A receipt out waits kReplyWaitSeconds for its reply, then is given up: the button claims
+    // again and the player is told.
+    ReplyWait m_AwardWait;
+    // The award was received (m_AwardAsked stays set without a receipt out).
+    bool m_AwardReceived = false;
     // Yesterday's own line (rank, winnings, award) as its list came: every list's reply writes the
     // Ranklist record's own line, and the claim and its closing line are yesterday's.
     struct OwnLine

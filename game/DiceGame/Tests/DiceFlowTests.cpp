@@ -158,6 +158,12 @@ protected:
             m_Room->Update(seconds);
         std::this_thread::sleep_for(1ms);
     }
+    // The room's clock alone, at 0.1 s a frame, the connection unpolled.
+    void RoomSeconds(double seconds)
+    {
+        for (int i = 0; i < int(seconds * 10); ++i)
+            m_Room->Update(0.1f);
+    }
     // The connection polled, the scene's clocks standing, until the server holds `count` frames.
     bool Delivered(size_t count)
     {
@@ -1525,6 +1531,51 @@ TEST_F(DiceFlowTest, ASecondPressBeforeTheReplySendsNothing)
     ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::ownerPlayerDice.size() == 5; }));
     EXPECT_EQ(CountOf(m_Server->Received(), 406), 1);
     EXPECT_EQ(Sent(406), R"({"rid":"123456","id":"1001","isReady":"1"})");
+}
+
+// A readiness the server never answers leaves the ready button dead only for the reply's wait;
+// pressed again, it asks for the same readiness, not for its taking back.
+TEST_F(DiceFlowTest, AnUnansweredReadinessIsGivenUpAndCanBeAskedAgain)
+{
+    CreateRoomBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    const auto readinesses = [&](int expected)
+    {
+        (void)m_Server->WaitForReceived(m_Server->Received().size() + 1, 200ms);
+        EXPECT_EQ(CountOf(m_Server->Received(), 406), expected);
+    };
+    m_Room->ReadyBtnHandler();
+    readinesses(1);
+    // The reply stays unread, as one never sent.
+    RoomSeconds(kReplyWaitSeconds - 0.5);
+    m_Room->ReadyBtnHandler();
+    readinesses(1);
+    EXPECT_NE(m_View.dialog, kNoReplyText);
+    RoomSeconds(1);
+    EXPECT_EQ(m_View.dialog, kNoReplyText);
+    EXPECT_EQ(m_View.texts[Widget::ReadyBtn], "准备");
+    m_Room->ReadyBtnHandler();
+    readinesses(2);
+    EXPECT_EQ(Sent(406), R"({"rid":"123456","id":"1001","isReady":"1"})");
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::ownerPlayerDice.size() == 5; }));
+    EXPECT_TRUE(DiceGameClass::isRunning);
+}
+
+// The same for the automatic play (this scene's server never answers it).
+TEST_F(DiceFlowTest, AnUnansweredAutomaticPlayIsGivenUpAndCanBeAskedAgain)
+{
+    CreateRoomBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    m_Room->AutoBtnHandler();
+    ASSERT_TRUE(Got(409));
+    RoomSeconds(kReplyWaitSeconds - 0.5);
+    m_Room->AutoBtnHandler();
+    EXPECT_NE(m_View.dialog, kNoReplyText);
+    RoomSeconds(1);
+    EXPECT_EQ(m_View.dialog, kNoReplyText);
+    m_Room->AutoBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([&] { return CountOf(m_Server->Received(), 409) == 2; }));
+    EXPECT_EQ(Sent(409), R"({"rid":"123456","id":"1001","auto":"1"})");
 }
 
 // While a room request waits for its answer, another press of either room button sends nothing

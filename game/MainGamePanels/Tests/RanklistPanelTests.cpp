@@ -62,6 +62,7 @@ protected:
         services.shopOffered = [] { return true; };
         services.showTip = [this](const std::string& code) { m_Tips.push_back(code); };
         services.restoreTrusteeship = [this] { ++m_TrusteeshipRestores; };
+        services.showNoReply = [this] { ++m_NoReplies; };
         m_Panel = std::make_unique<RanklistPanel>(m_View, std::move(services));
         // The main game's handler and loop, as far as the ranklist goes.
         m_Server.OnMessage = [this](int32_t mainId, const std::string& text)
@@ -123,6 +124,7 @@ protected:
     std::deque<LoudSpeakerText> m_Broadcasts;
     std::vector<std::string> m_Tips;
     int m_TrusteeshipRestores = 0;
+    int m_NoReplies = 0;
 };
 } // namespace
 
@@ -420,6 +422,43 @@ TEST_F(RanklistPanelTest, YesterdaysAwardIsCollected)
     EXPECT_FALSE(m_View.receiveEnabled);
     EXPECT_EQ(m_View.ownRank[3],
               "您昨日累计中奖[FF3030]3000[-]点数，排名[FF3030]5[-]，已领取奖励[FF3030]200[-]点数");
+}
+
+// An award claim the server never answers leaves the receive button dead only for the reply's
+// wait, the player told; a received award keeps the button out for good.
+TEST_F(RanklistPanelTest, AnUnansweredAwardClaimIsGivenUpAndCanBeClaimedAgain)
+{
+    m_Panel->OnBtn_RanklistClick();
+    m_View.SetTabOn(2);
+    m_Panel->OnToggle_RanklistClick();
+    ASSERT_TRUE(WaitForRows(3));
+    ASSERT_TRUE(m_View.receiveEnabled);
+    // The panel's clock alone, the connection unpolled: a reply stays unread, as one never sent.
+    const auto panelSeconds = [&](double seconds)
+    {
+        for (int i = 0; i < int(seconds * 10); ++i)
+            m_Panel->Update(0.1f);
+    };
+    m_Panel->OnBtn_ReceiveClick();
+    ASSERT_TRUE(m_Server.WaitForReceived(172, 2));
+    panelSeconds(kReplyWaitSeconds - 0.5);
+    m_Panel->OnBtn_ReceiveClick();
+    EXPECT_EQ(m_NoReplies, 0);
+    panelSeconds(1);
+    EXPECT_EQ(m_NoReplies, 1);
+    m_Panel->OnBtn_ReceiveClick();
+    ASSERT_TRUE(m_Server.WaitForReceived(172, 3));
+    EXPECT_EQ(m_Server.Received(172).back(), (nlohmann::json{{"KEY", "5"}}));
+
+    ASSERT_TRUE(m_Server.RunFramesUntil([&] { return m_Tips.size() == 2; }));
+    EXPECT_EQ(m_Tips.back(), "50");
+    EXPECT_FALSE(m_View.receiveEnabled);
+    panelSeconds(2 * kReplyWaitSeconds);
+    EXPECT_EQ(m_NoReplies, 1);
+    m_Panel->OnBtn_ReceiveClick();
+    int frames = 0;
+    (void)m_Server.RunFramesUntil([&] { return ++frames > 100; });
+    EXPECT_EQ(m_Server.ReceivedCount(172), 3u);
 }
 
 // Yesterday's list asks whether its award can be collected: the answer the scene's entry had is
