@@ -235,6 +235,21 @@ void DrawLoudSpeaker(ArtCanvas& canvas)
     canvas.Paint({255, 205, 130}, [](float x, float y) { return ArtEllipse(x, y, 27, 16, 2.5f, 11.5f); });
 }
 
+// The guide's pointer: an arrow pointing down whose tip is the picture's centre, its shaft
+// and head in the upper half, so that the pointer's place is where it points whichever way the
+// guide turns it.
+void DrawGuideArrow(ArtCanvas& canvas)
+{
+    constexpr float tip = 28;
+    canvas.Paint({120, 70, 10}, [](float x, float y) { return ArtPolygon(x, y, {2, 13, 26, 13, 14, tip}); });
+    canvas.Paint({120, 70, 10}, [](float x, float y) { return ArtBox(x, y, 8, 1, 20, 15, 2); });
+    canvas.Paint({250, 220, 60},
+                 [](float x, float y) {
+                     return ArtPolygon(x, y, {5, 14.5f, 23, 14.5f, 14, 25.5f});
+                 });
+    canvas.Paint({250, 220, 60}, [](float x, float y) { return ArtBox(x, y, 10, 2.5f, 18, 16, 1); });
+}
+
 // A five-pointed star at (cx, cy).
 std::vector<float> ArtStar(float cx, float cy, float outer, float inner)
 {
@@ -550,6 +565,7 @@ const std::vector<ArtPiece>& ArtPieces()
             all.push_back({"Sprite_Level" + std::to_string(level), 30, 20,
                            [level](ArtCanvas& c) { DrawLevelTab(c, level); }});
         }
+        all.push_back({"Guide_Arrow", 28, 56, &DrawGuideArrow});
         return all;
     }();
     return pieces;

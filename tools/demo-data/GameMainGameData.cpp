@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 void AppendMainGameDescriptions(std::vector<GameSceneDescription>& scenes)
 {
@@ -247,29 +248,37 @@ void AddMainGameComponents(std::vector<GameComponent>& all)
     }
     all.push_back(
         {"JewelPrefabs/effect_blow", "effect_blow", GameComponentKind::Quad, 0.7f, 0.7f, 0, {255, 240, 150}});
-    // The guide's band just below the speech box's lower edge, a little narrower than the box.
-    all.push_back({"3_TAVO", kMainGameGuideBand, GameComponentKind::Transform, 0, -46, 0, {}});
-    all.push_back({"3_TAVO", kMainGameGuideBand, GameComponentKind::Band, 236, 5, 0, {255, 235, 150}});
+    // The guide's band along the speech box's lower edge (clear of the board's top row below
+    // the box), a little narrower than the box.
+    all.push_back({"3_TAVO", kMainGameGuideBand, GameComponentKind::Transform, 0, -29, 0, {}});
+    all.push_back({"3_TAVO", kMainGameGuideBand, GameComponentKind::Band, 196, 5, 0, {255, 235, 150}});
 }
 
 namespace
 {
+// The guide layer's place on the screen.
+constexpr float kMainGameGuideX = -47;
+constexpr float kMainGameGuideY = -82;
+
 // The first visit's guide over the game: its speech box (which the game moves from step to
 // step) with its text and pictures, the pointer, the hand on the count slider, the skip button
-// where the hidden exit button was, and the closing binding offer in the middle (positions from
-// the layer's own, 70 left of the screen's middle).
+// where the hidden exit button was, and the closing binding offer below the box (positions from
+// the layer's own).
 void AddNewbieGuideWidgets(std::vector<GameWidget>& all)
 {
-    // The layer a little left of the middle, so that the box's right-hand steps stay on a 4:3
-    // screen.
-    all.push_back({"3_TAVO", "UI Root/Go_NewBie", -70, 0, 0, 0, 0, {255, 255, 255}, "", "", 0});
+    // The game moves the pointer and the box to its steps' places in the layer, so the layer
+    // stands where each step's pointer lands on what the step names: the line buttons beside
+    // the right wall, the bet button, the board and the right wall (the first level's bricks);
+    // its box, narrow enough to stay on a 4:3 screen at its right-hand step, clear of the first
+    // level's board below it.
+    all.push_back({"3_TAVO", "UI Root/Go_NewBie", kMainGameGuideX, kMainGameGuideY});
     GameWidgetAdder guide(all, "3_TAVO", "UI Root/Go_NewBie/");
-    guide.Sprite("Bg_NewBie", 0, 0, 250, 80, 50, {20, 30, 50}, "Bordered");
-    guide.Block("Bg_NewBie/Label_NewBie", 0, 0, 236, 68, "-", 15, 51);
+    guide.Sprite("Bg_NewBie", 0, 0, 210, 64, 50, {20, 30, 50}, "Bordered");
+    guide.Block("Bg_NewBie/Label_NewBie", 0, 0, 200, 58, "-", 14, 51);
     // The first step's words for the two line buttons, in the gaps its text leaves for them.
     all.push_back({"3_TAVO",
                    "UI Root/Go_NewBie/Bg_NewBie/Go_Add_NewBie",
-                   -50,
+                   -47,
                    0,
                    30,
                    22,
@@ -280,7 +289,7 @@ void AddNewbieGuideWidgets(std::vector<GameWidget>& all)
                    14});
     all.push_back({"3_TAVO",
                    "UI Root/Go_NewBie/Bg_NewBie/Go_Minus_NewBie",
-                   -3,
+                   -2,
                    0,
                    30,
                    22,
@@ -291,14 +300,22 @@ void AddNewbieGuideWidgets(std::vector<GameWidget>& all)
                    14});
     // The later steps' pictures stand where the first step's words do but never show with them:
     // drawn above the words, they are no ground the words are ringed against.
-    guide.Sprite("Bg_NewBie/Go_Jewel_NewBie", 0, 0, 28, 28, 53, {70, 200, 80}, "Icon_Circle");
-    guide.Sprite("Bg_NewBie/Go_Drill_NewBie", 0, 0, 28, 28, 53, {150, 100, 60}, "Icon_Circle");
-    guide.Sprite("Bg_NewBie/Go_Bricks_NewBie", 0, 0, 40, 20, 53, {220, 170, 100}, "Flat");
-    guide.Sprite("Go_Arrow_NewBie", 0, 0, 24, 24, 53, {250, 220, 60}, "Icon_Circle");
-    guide.Sprite("Go_Hand_NewBie", 10, -172, 30, 30, 53, {250, 220, 60}, "Icon_Ring");
-    guide.Sprite("Btn_NewBieSkip", -200, 170, 90, 36, 53, {70, 120, 190}, "Rounded");
-    guide.Sprite("Btn_NewBieBinding", -10, -40, 130, 40, 53, {60, 170, 90}, "Rounded");
-    guide.Sprite("Btn_NoBinding", 150, -40, 130, 40, 53, {90, 90, 100}, "Rounded");
+    guide.Sprite("Bg_NewBie/Go_Jewel_NewBie", 0, 0, 24, 24, 53, {70, 200, 80}, "Icon_Circle");
+    guide.Sprite("Bg_NewBie/Go_Drill_NewBie", 0, 0, 24, 24, 53, {150, 100, 60}, "Icon_Circle");
+    guide.Sprite("Bg_NewBie/Go_Bricks_NewBie", 0, 0, 32, 18, 53, {220, 170, 100}, "Flat");
+    // The pointer's tip is its place (the picture's centre), whichever way it is turned.
+    guide.Sprite("Go_Arrow_NewBie", 0, 0, 28, 56, 53, {255, 255, 255}, "Guide_Arrow");
+    // In the layer's places: the hand on the count slider (-234, -172), the skip button at the
+    // hidden exit button (-284, 170) inside the screen's edge, the binding offer under its box
+    // clear of the line markers.
+    const auto inLayer = [](float x, float y) { return std::pair{x - kMainGameGuideX, y - kMainGameGuideY}; };
+    const auto [handX, handY] = inLayer(-234, -172);
+    guide.Sprite("Go_Hand_NewBie", handX, handY, 24, 24, 53, {250, 220, 60}, "Icon_Ring");
+    const auto [skipX, skipY] = inLayer(-274, 170);
+    guide.Sprite("Btn_NewBieSkip", skipX, skipY, 84, 36, 53, {70, 120, 190}, "Rounded");
+    const auto [bindX, bindY] = inLayer(-105, -20);
+    guide.Sprite("Btn_NewBieBinding", bindX, bindY, 110, 40, 53, {60, 170, 90}, "Rounded");
+    guide.Sprite("Btn_NoBinding", bindX + 120, bindY, 110, 40, 53, {90, 90, 100}, "Rounded");
 }
 } // namespace
 
@@ -330,35 +347,35 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
         game.Label(std::string(titles[i][0]) + "Title", x, 229, 120, titles[i][1], 14);
         game.Label(titles[i][0], x, 210, 160, "0", 22);
     }
-    // The bet row: lines, the count per line with its slider above, the bet, auto play.
-    const float y = -205;
-    game.Sprite("Btn_Minusline", -270, y, 48, 40, 2, {90, 140, 210}, "Rounded");
-    game.Label("Label_Line", -225, y, 40, "5", 24);
-    game.Sprite("Btn_Addline", -180, y, 48, 40, 2, {90, 140, 210}, "Rounded");
-    game.Sprite("Btn_Minuscount", -120, y, 48, 40, 2, {230, 140, 40}, "Rounded");
-    game.Label("Label_Count/Label_Count", -60, y, 64, "10", 24);
-    game.Sprite("Btn_Addcount", 0, y, 48, 40, 2, {230, 140, 40}, "Rounded");
-    game.Sprite("Slider_Count", -60, -172, 120, 10, 2, {30, 40, 50}, "Flat");
-    game.Label("Slider_Count/Label", -96, 0, 60, "单线点数", 12, 4);
-    game.Sprite("Btn_MakeSure", 130, y, 130, 46, 2, {60, 190, 90}, "Rounded");
-    game.Sprite("Btn_Trusteeship", 252, y, 80, 44, 2, {70, 110, 160}, "Rounded");
-    game.Sprite("Btn_TrusteeshipCancel", 252, y, 80, 44, 2, {170, 80, 70}, "Rounded");
+    // The bet controls, where the guide's pointer finds them (see AddNewbieGuideWidgets): the
+    // lines beside the board's right wall, the count per line with its slider above in the lower
+    // left corner, the bet and auto play along the bottom on the right (the captions on whole
+    // pixels of a screen two thirds of the layout's size, where they read sharpest).
+    const float y = -205, lines = -70;
+    game.Sprite("Btn_Minusline", 198, lines, 48, 40, 2, {90, 140, 210}, "Rounded");
+    game.Label("Label_Line", 243, lines, 40, "5", 24);
+    game.Sprite("Btn_Addline", 288, lines, 48, 40, 2, {90, 140, 210}, "Rounded");
+    game.Sprite("Btn_Minuscount", -290, y, 48, 40, 2, {230, 140, 40}, "Rounded");
+    game.Label("Label_Count/Label_Count", -234, y, 64, "10", 24);
+    game.Sprite("Btn_Addcount", -178, y, 48, 40, 2, {230, 140, 40}, "Rounded");
+    game.Sprite("Slider_Count", -234, -172, 120, 10, 2, {30, 40, 50}, "Flat");
+    game.Label("Slider_Count/Label", 0, 18, 60, "单线点数", 12, 4);
+    game.Sprite("Btn_MakeSure", 170, y + 5, 110, 50, 2, {60, 190, 90}, "Rounded");
+    game.Sprite("Btn_Trusteeship", 272, y + 5, 80, 44, 2, {70, 110, 160}, "Rounded");
+    game.Sprite("Btn_TrusteeshipCancel", 272, y + 5, 80, 44, 2, {170, 80, 70}, "Rounded");
     AddNewbieGuideWidgets(all);
-    // The side buttons: the game's own panels on the left; the video, strongbox, relief fund,
-    // shop and slot help on the right, clear of the super bet drawer's row (y -17).
-    const char* const left[] = {"Btn_ExitGame", "Btn_Setting", "Btn_HelpGame", "Btn_Ranklist",
-                                "Btn_TaskGame"};
-    for (int i = 0; i < 5; ++i)
+    // The side buttons: the game's own panels and the shop on the left; the video, strongbox,
+    // relief fund and slot help on the right, clear of the super bet drawer's row (y -17) and of
+    // the line buttons.
+    const char* const left[] = {"Btn_ExitGame", "Btn_Setting",  "Btn_HelpGame",
+                                "Btn_Ranklist", "Btn_TaskGame", "Btn_PropsGame"};
+    for (int i = 0; i < 6; ++i)
         game.Sprite(left[i], -284, 170.0f - 52.0f * float(i), 60, 40, 2, {70, 100, 90}, "Rounded");
     const struct
     {
         const char* name;
         float y;
-    } right[] = {{"Btn_VedioGame", 170},
-                 {"Btn_MyBank", 118},
-                 {"Btn_ClubDole", 66},
-                 {"Btn_PropsGame", -84},
-                 {"Btn_SoltHelp", -136}};
+    } right[] = {{"Btn_VedioGame", 170}, {"Btn_MyBank", 118}, {"Btn_ClubDole", 66}, {"Btn_SoltHelp", -136}};
     for (const auto& [name, at] : right)
         game.Sprite(name, 284, at, 60, 40, 2, {70, 100, 90}, "Rounded");
     game.Sprite("Btn_VedioGame/Go_VedioTip1", 26, 16, 12, 12, 5, {240, 60, 60}, "Icon_Circle");
@@ -423,9 +440,10 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     info.Label("Go_Slot/Label_Go_Slot", 0, -14, 200, "0", 20, 13);
     // The panel is its own close button: the cross in its corner says so.
     info.Sprite("Go_Slot/Sprite_Close", 96, 22, 24, 24, 13, {240, 240, 240}, "Icon_Cross");
-    // Below the guide's speech box where it congratulates on a win (its centre 100 up).
-    info.Label("Label_WinningScore", 0, 40, 160, "0", 26, 12);
-    info.Label("Sprite/Label", -230, -172, 140, "-", 12);
+    // Below the guide's speech box where it congratulates on a win.
+    info.Label("Label_WinningScore", 0, -45, 160, "0", 26, 12);
+    // The service contact under the left column, clear of the count slider's caption.
+    info.Label("Sprite/Label", -262, -140, 110, "-", 12);
     info.Sprite("Bg_Sprite_enterLevel", 0, 40, 300, 70, 14, {180, 90, 40}, "Rounded");
     info.Label("Bg_Sprite_enterLevel/Label", 0, 0, 280, "恭喜进入寻宝游戏！", 22, 15);
     info.Sprite("Bg_Trusteeship", 0, 100, 300, 60, 14, {40, 55, 90}, "Rounded");

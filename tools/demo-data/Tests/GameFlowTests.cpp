@@ -621,6 +621,95 @@ TEST_F(GameFlowTest, TheMainGamesLastGroupScoreRestsInSightBelowTodaysScoreAndTh
     EXPECT_GT(rests.bottom, 0.0f);
 }
 
+// A newcomer's guide, step by step on a 4:3 screen: each step's pointer (its tip is its place)
+// lands on what the step's words name, outside the speech box, and the box stays whole on the
+// screen: the line buttons, the count slider (the hand), the bet button, the board between the
+// walls, the right wall (the first level's bricks) and the board again at the end.
+TEST_F(GameFlowTest, EachStepOfTheMainGamesGuidePointsAtWhatItsWordsName)
+{
+    std::string rounds = "expect 188\n    send 188 188%newbie";
+    for (int round = 0; round < 6; ++round)
+        rounds += "%102&round&100&0&10&200&100&10&0&1,1,1,1;2,3,4,5;3,4,5,2;4,5,2,3&2,3;3,4;4,5;5,1&-&-&"
+                  "15,15,15&1,4,0,100&0,0;0,1;0,2;0,3&0&0";
+    ASSERT_NO_FATAL_FAILURE(InHall(rounds + "\n"));
+    UserInfo::isNewbie() = true;
+    HallClass::int_OpenBinding = 0;
+    Press("UI Root/HallPanel/Btn_Start");
+    ASSERT_TRUE(InScene("3_TAVO"));
+    const std::string guide = "UI Root/Go_NewBie/", game = "UI Root/GamePanel/";
+    const auto says = [&](const std::string& words)
+    {
+        return RunUntil(
+            [&] { return LabelText(guide + "Bg_NewBie/Label_NewBie").find(words) != std::string::npos; },
+            3000);
+    };
+    GamePanelController_Phone* controller = GamePanelController_Phone::gamepanelcontroller();
+    ASSERT_NE(controller, nullptr);
+    UICamera* camera = UICamera::FindCameraForLayer(ZemraEngine::GameObject::Find("UI Root")->layer());
+    ASSERT_NE(camera, nullptr);
+    const auto onScreen = [&](const Range& r)
+    {
+        const ZemraEngine::Vector3 low = camera->cachedCamera()->WorldToScreenPoint({r.left, r.bottom, 0});
+        const ZemraEngine::Vector3 high = camera->cachedCamera()->WorldToScreenPoint({r.right, r.top, 0});
+        return low.x >= -0.5f && low.y >= -0.5f && high.x <= 640.5f && high.y <= 480.5f;
+    };
+    const auto rangeAt = [&](const std::string& path)
+    {
+        UIWidget* widget = WidgetAt(path);
+        return widget != nullptr ? RangeOf(widget->worldCorners()) : Range{0, 0, 0, 0};
+    };
+    // Between the walls, above the bottom one.
+    const auto board = [&]
+    {
+        return Range{rangeAt(game + "Pro_WallLeft").right, rangeAt(game + "Pro_WallRight").left,
+                     rangeAt(game + "Pro_WallButton").top, rangeAt(game + "Pro_WallLeft").top};
+    };
+    const auto expectPointsAt = [&](GameElement pointer, const Range& target, const std::string& step)
+    {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(controller->UI(pointer)->activeInHierarchy());
+        const ZemraEngine::Vector3 tip = controller->UI(pointer)->transform()->position();
+        EXPECT_TRUE(tip.x >= target.left && tip.x <= target.right && tip.y >= target.bottom &&
+                    tip.y <= target.top)
+            << "the pointer's tip (" << tip.x << ", " << tip.y << ") lies beside its target [" << target.left
+            << ", " << target.right << "] x [" << target.bottom << ", " << target.top << "]";
+        const Range box = rangeAt(guide + "Bg_NewBie");
+        if (Shown(guide + "Bg_NewBie"))
+        {
+            EXPECT_TRUE(onScreen(box)) << "the speech box runs off the screen";
+            EXPECT_FALSE(tip.x > box.left && tip.x < box.right && tip.y > box.bottom && tip.y < box.top)
+                << "the pointer's tip is under the speech box";
+        }
+    };
+    ASSERT_TRUE(says("选择线数到5"));
+    expectPointsAt(GameElement::GameUI_Go_Arrow_NewBie, rangeAt(game + "Btn_Addline"), "the lines");
+    for (int line = 2; line <= 5; ++line)
+        Press(game + "Btn_Addline");
+    ASSERT_TRUE(says("拖动滑块选择单线点数"));
+    expectPointsAt(GameElement::GameUI_Go_Hand_NewBie, rangeAt(game + "Slider_Count"), "the count's slider");
+    Press(game + "Btn_Addcount");
+    ASSERT_TRUE(says("开始投注"));
+    expectPointsAt(GameElement::GameUI_Go_Arrow_NewBie, rangeAt(game + "Btn_MakeSure"), "the first bet");
+    Press(game + "Btn_MakeSure");
+    ASSERT_TRUE(says("拍出"));
+    expectPointsAt(GameElement::GameUI_Go_Arrow_NewBie, board(), "the jewels' line");
+    ASSERT_TRUE(says("恭喜您赢得"));
+    expectPointsAt(GameElement::GameUI_Go_Arrow_NewBie, rangeAt(game + "Btn_MakeSure"), "the next bet");
+    Press(game + "Btn_MakeSure");
+    ASSERT_TRUE(says("爆炸消除一个"));
+    expectPointsAt(GameElement::GameUI_Go_Arrow_NewBie, board(), "the digger");
+    ASSERT_TRUE(says("杀入下一关"));
+    expectPointsAt(GameElement::GameUI_Go_Arrow_NewBie, rangeAt(game + "Pro_WallRight"), "the bricks");
+    for (int round = 3; round <= 6; ++round)
+    {
+        ASSERT_TRUE(RunUntil([&] { return !controller->gameClass.isMakeSure; }, 3000)) << "round " << round;
+        Frames(30);
+        Press(game + "Btn_MakeSure");
+    }
+    ASSERT_TRUE(says("恭喜您完成新手引导"));
+    expectPointsAt(GameElement::GameUI_Go_Arrow_NewBie, board(), "the guide's end");
+}
+
 // The main game's broadcast lines scroll in a panel that clips them to the loudspeaker strip,
 // right of its title, at the height of the strip: they never run over the board's side buttons.
 TEST_F(GameFlowTest, TheMainGamesBroadcastLinesShowOnlyInTheStripRightOfItsTitle)
