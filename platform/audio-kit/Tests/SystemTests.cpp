@@ -239,6 +239,55 @@ TEST(AudioKitSystem, DriversAndSpeakerModes)
         EXPECT_EQ(0.0f, out[8 * 100 + c]);
 }
 
+// The outputs without a device each offer one driver under their own name; a name longer
+// than the caller's buffer is cut to it, still ended. The manual output's count of devices
+// (the setting) is held between none and 64.
+TEST(AudioKitSystem, EachOutputWithoutADeviceNamesItsOneDriver)
+{
+    const struct
+    {
+        OutputType output;
+        const char* name;
+    } outputs[] = {
+        {kOutputManual, "Manual render"}, {kOutputNoSound, "No sound"}, {kOutputWavWriter, "WAV writer"}};
+    for (const auto& o : outputs)
+    {
+        System* system = nullptr;
+        System_Create(&system);
+        ASSERT_EQ(kResultOk, system->SetOutput(o.output));
+        int drivers = 0;
+        ASSERT_EQ(kResultOk, system->GetNumDrivers(&drivers));
+        EXPECT_EQ(1, drivers) << o.name;
+        char name[64];
+        ASSERT_EQ(kResultOk, system->GetDriverInfo(0, name, sizeof name));
+        EXPECT_STREQ(o.name, name);
+        EXPECT_EQ(kResultInvalidParam, system->GetDriverInfo(1, name, sizeof name)) << o.name;
+        char shortName[6];
+        std::memset(shortName, 'x', sizeof shortName);
+        ASSERT_EQ(kResultOk, system->GetDriverInfo(0, shortName, 5));
+        EXPECT_EQ(std::string(shortName), std::string(o.name, 4)) << "cut to the buffer and ended";
+        system->Release();
+    }
+
+    const struct
+    {
+        const char* setting;
+        int drivers;
+    } counts[] = {{"-3", 0}, {"64", 64}, {"100", 64}};
+    for (const auto& c : counts)
+    {
+        System* system = nullptr;
+        System_Create(&system);
+        system->SetOutput(kOutputManual);
+        SettingsTesting::Set("audio.manual_output_devices", c.setting);
+        int drivers = -1;
+        system->GetNumDrivers(&drivers);
+        SettingsTesting::Clear();
+        EXPECT_EQ(c.drivers, drivers) << c.setting;
+        system->Release();
+    }
+}
+
 namespace
 {
 std::atomic<int> g_DeviceCallbacks{0};
