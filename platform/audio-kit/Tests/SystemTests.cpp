@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include <mutex>
 #include <set>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -418,10 +420,39 @@ TEST(AudioKitSystem, WavWriterOutputWritesTheMix)
     const std::vector<float> frames = ReadStereoWav(path, &fileInfo);
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(2, fileInfo.channels);
+    EXPECT_EQ(SF_FORMAT_WAV | SF_FORMAT_PCM_16, fileInfo.format);
     EXPECT_GE(fileInfo.frames, 4800);
     EXPECT_NEAR(0.5f, Peak(frames, 0, 0, 2400), 0.01f);
     EXPECT_NEAR(1.0f, Peak(frames, 0), 0.01f);
     EXPECT_GE(*std::min_element(frames.begin(), frames.end()), 0.0f);
+}
+
+// A WAV file that cannot be made fails the output's start, and the no-sound output mixes no
+// faster than time goes.
+TEST(AudioKitSystem, AWavWriterWithoutItsFileFailsAndNoSoundMixesInRealTime)
+{
+    TempFolder folder;
+    System* writer = nullptr;
+    System_Create(&writer);
+    writer->SetOutput(kOutputWavWriter);
+    writer->SetOutputFile((folder.Path() + "/no-such-folder/mix.wav").c_str());
+    EXPECT_EQ(kResultOutputInit, writer->Init(100, 0, nullptr));
+    writer->Release();
+
+    System* system = nullptr;
+    System_Create(&system);
+    system->SetOutput(kOutputNoSound);
+    system->SetDSPBufferSize(256, 4);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(kResultOk, system->Init(100, 0, nullptr));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    uint64_t clock = 0;
+    system->GetDSPClock(&clock);
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    system->Release();
+    EXPECT_GT(clock, 0u);
+    // A busy machine may leave it behind, never ahead: at most a block or two beyond the time.
+    EXPECT_LE(double(clock), 48000.0 * elapsed + 2 * 256) << elapsed << " s";
 }
 
 // The no-sound and WAV outputs' mixer thread paces its blocks: one period apart, keeping pace
