@@ -719,4 +719,26 @@ TEST_F(ClothSimulationTest, AParticleHangsFromOneAttachmentOnly)
     EXPECT_EQ(cloth->getNbAttachments(), 1u);
 }
 
+TEST_F(ClothSimulationTest, AClothTornToShredsAtOnceTakesInAFewTearsAStep)
+{
+    // A hanging sheet pulled to three times its length in one go: every edge down it is past
+    // the tear factor; one step splits several particles, but no more than eight.
+    const GridMesh grid = MakeGrid(6, 6, 1.0f, true);
+    Cloth* cloth = MakeCloth(grid, Vector3f(),
+                             [](ClothDesc& d)
+                             {
+                                 d.tearFactor = 1.2f;
+                                 d.stretchingStiffness = 0.1f;
+                                 d.flags = kClothTearable;
+                             });
+    std::vector<Vector3f> stretched = grid.points;
+    for (Vector3f& p : stretched)
+        p.y *= 3.0f;
+    cloth->setPositions(stretched.data(), sizeof(Vector3f));
+    Step(0.02f);
+    const uint32_t torn = cloth->getNumberOfParticles() - 49u;
+    EXPECT_GT(torn, 1u) << "several tears in the step";
+    EXPECT_LE(torn, 8u);
+}
+
 } // namespace PhysicsKitTests
