@@ -3,6 +3,8 @@
 #include "platform/physics-kit/Tests/KitTestSupport.h"
 
 #include <cmath>
+#include <functional>
+#include <limits>
 
 using namespace PhysicsKit;
 using namespace PhysicsKitTests;
@@ -415,4 +417,45 @@ TEST_F(KitFixture, AnisotropicFrictionLetsABoxDriftAlongItsSlipperyAxis)
         m_Scene->releaseMaterial(*ground);
     }
 }
+
+// Values out of range are refused (said, but for a damping) and leave what was there; a plane or a height
+// field takes a static actor, and only a kinematic body is moved to a target.
+TEST_F(KitFixture, OutOfRangeValuesAreRefusedAndKeepWhatWasThere)
+{
+    Actor* body = CreateDynamicBox(Vector3f(0, 5, 0), Vector3f(1, 1, 1));
+    Shape& box = *body->getShapes()[0];
+    body->setMass(2.0f);
+    body->setMassSpaceInertiaTensor(Vector3f(1, 2, 3));
+    body->setLinearDamping(0.5f);
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        bool said;
+    } refused[] = {
+        {"a negative box width", [&] { box.setDimensions(Vector3f(-1, 1, 1)); }, true},
+        {"an endless mass", [&] { body->setMass(std::numeric_limits<float>::infinity()); }, true},
+        {"a negative inertia", [&] { body->setMassSpaceInertiaTensor(Vector3f(1, -2, 3)); }, true},
+        {"a negative damping", [&] { body->setLinearDamping(-1.0f); }, false},
+    };
+    for (const auto& r : refused)
+    {
+        m_Output.errors.clear();
+        r.change();
+        EXPECT_EQ(m_Output.errors.empty(), !r.said) << r.what;
+    }
+    EXPECT_EQ(box.getDimensions(), Vector3f(1, 1, 1));
+    EXPECT_FLOAT_EQ(body->getMass(), 2.0f);
+    EXPECT_EQ(body->getMassSpaceInertiaTensor(), Vector3f(1, 2, 3));
+    EXPECT_FLOAT_EQ(body->getLinearDamping(), 0.5f);
+
+    m_Output.errors.clear();
+    PlaneShapeDesc plane;
+    EXPECT_EQ(body->createShape(plane), nullptr);
+    EXPECT_TRUE(m_Output.contains("static actor"));
+    m_Output.errors.clear();
+    body->moveGlobalPose(Pose());
+    EXPECT_TRUE(m_Output.contains("must be kinematic"));
+}
+
 } // namespace PhysicsKitTests
