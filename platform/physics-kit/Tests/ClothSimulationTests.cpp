@@ -741,4 +741,25 @@ TEST_F(ClothSimulationTest, AClothTornToShredsAtOnceTakesInAFewTearsAStep)
     EXPECT_LE(torn, 8u);
 }
 
+TEST_F(ClothSimulationTest, ATriggerHoldsNoClothAndAKinematicHolderIsNotPulled)
+{
+    // A sheet dropped onto a trigger box falls through it, as onto nothing.
+    CreateStaticBox(Vector3f(0.2f, -0.5f, 0.2f), Vector3f(1, 0.5f, 1), 0, kShapeTriggerEnable);
+    Cloth* cloth = MakeCloth(MakeGrid(4, 4, 0.4f), Vector3f(0, 0.1f, 0));
+    Run(0.5f);
+    EXPECT_LT(Lowest(*cloth), -0.3f);
+    m_Scene->releaseCloth(*cloth);
+
+    // Hanging two-way from a kinematic box, the sheet pulls nothing and says nothing.
+    Actor* holder =
+        CreateDynamicBox(Vector3f(0.5f, 0, 0), Vector3f(0.6f, 0.02f, 0.05f), 1.0f, kBodyKinematic);
+    cloth = MakeCloth(MakeGrid(4, 4, 1.0f, true), Vector3f(),
+                      [](ClothDesc& d) { d.attachmentResponseCoefficient = 1.0f; });
+    cloth->attachToShape(holder->getShapes()[0], kClothAttachmentTwoWay);
+    ASSERT_EQ(cloth->getNbAttachments(), 1u);
+    m_Output.errors.clear();
+    Run(0.3f);
+    EXPECT_TRUE(m_Output.errors.empty()) << m_Output.errors.front().second;
+}
+
 } // namespace PhysicsKitTests
