@@ -264,6 +264,7 @@ TEST(AudioKitSystem, EachOutputWithoutADeviceNamesItsOneDriver)
         ASSERT_EQ(kResultOk, system->GetDriverInfo(0, name, sizeof name));
         EXPECT_STREQ(o.name, name);
         EXPECT_EQ(kResultInvalidParam, system->GetDriverInfo(1, name, sizeof name)) << o.name;
+        EXPECT_EQ(kResultInvalidParam, system->GetDriverInfo(0, name, 0)) << "no room for a name";
         char shortName[6];
         std::memset(shortName, 'x', sizeof shortName);
         ASSERT_EQ(kResultOk, system->GetDriverInfo(0, shortName, 5));
