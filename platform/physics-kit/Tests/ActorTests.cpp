@@ -458,4 +458,37 @@ TEST_F(KitFixture, OutOfRangeValuesAreRefusedAndKeepWhatWasThere)
     EXPECT_TRUE(m_Output.contains("must be kinematic"));
 }
 
+// A shape placed in the world lands there whatever its actor's pose, its rotation kept a unit
+// one; a sphere needs a radius, a capsule may be one of no height.
+TEST_F(KitFixture, AShapeTakesItsWorldPoseAndSizesAsGiven)
+{
+    Actor* body = CreateDynamicSphere(Vector3f(0, 5, 0), 0.5f);
+    Shape& sphere = *body->getShapes()[0];
+    Pose world;
+    world.position = Vector3f(1, 5, 2);
+    world.rotation = Quaternionf(0, 0, 0, 2); // not of unit length
+    sphere.setGlobalPose(world);
+    EXPECT_LT(Magnitude(sphere.getGlobalPose().position - Vector3f(1, 5, 2)), 1e-5f);
+    Pose local;
+    local.rotation = Quaternionf(0, 0, 0, 2);
+    sphere.setLocalPose(local);
+    const Quaternionf q = sphere.getLocalPose().rotation;
+    EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1.0f, 1e-5f);
+
+    m_Output.errors.clear();
+    sphere.setRadius(0.0f);
+    EXPECT_FALSE(m_Output.errors.empty());
+    EXPECT_FLOAT_EQ(sphere.getRadius(), 0.5f);
+
+    CapsuleShapeDesc capsule;
+    capsule.radius = 0.2f;
+    capsule.height = 1.0f;
+    Shape* rod = body->createShape(capsule);
+    ASSERT_NE(rod, nullptr);
+    m_Output.errors.clear();
+    rod->setHeight(0.0f);
+    EXPECT_TRUE(m_Output.errors.empty());
+    EXPECT_FLOAT_EQ(rod->getHeight(), 0.0f);
+}
+
 } // namespace PhysicsKitTests
