@@ -741,6 +741,21 @@ TEST_F(ClothSimulationTest, AClothTornToShredsAtOnceTakesInAFewTearsAStep)
     EXPECT_LE(torn, 8u);
 }
 
+TEST_F(ClothSimulationTest, ATearableClothHangingUnderItsOwnWeightStaysWhole)
+{
+    // Nothing stretches it past its tear factor: no edge tears.
+    Actor* holder = CreateStaticBox(Vector3f(0.5f, 0, 0), Vector3f(0.6f, 0.02f, 0.05f));
+    Cloth* cloth = MakeCloth(MakeGrid(6, 6, 1.0f, true), Vector3f(),
+                             [](ClothDesc& d)
+                             {
+                                 d.tearFactor = 1.5f;
+                                 d.flags |= kClothTearable;
+                             });
+    cloth->attachToShape(holder->getShapes()[0], 0);
+    Run(0.5f);
+    EXPECT_EQ(cloth->getNumberOfParticles(), 49u);
+}
+
 TEST_F(ClothSimulationTest, ATriggerHoldsNoClothAndAKinematicHolderIsNotPulled)
 {
     // A sheet dropped onto a trigger box falls through it, as onto nothing.
