@@ -756,6 +756,29 @@ TEST_F(ClothSimulationTest, ATearableClothHangingUnderItsOwnWeightStaysWhole)
     EXPECT_EQ(cloth->getNumberOfParticles(), 49u);
 }
 
+TEST_F(ClothSimulationTest, ABendingStiffnessWithoutTheBendingFlagDoesNothing)
+{
+    // The engine turns bending off by the flag alone, leaving the last stiffness in place.
+    std::vector<Vector3f> hung[2];
+    for (float stiffness : {0.0f, 1.0f})
+    {
+        Actor* holder = CreateStaticBox(Vector3f(0.5f, 0, 0), Vector3f(0.6f, 0.02f, 0.05f));
+        Cloth* cloth = MakeCloth(MakeGrid(4, 4, 1.0f, true), Vector3f(),
+                                 [&](ClothDesc& d)
+                                 {
+                                     d.bendingStiffness = stiffness;
+                                     d.flags = kClothGravity;
+                                 });
+        cloth->attachToShape(holder->getShapes()[0], 0);
+        cloth->setExternalAcceleration(Vector3f(0, 0, 3));
+        Run(0.5f);
+        hung[stiffness > 0 ? 1 : 0] = cloth->getPositions();
+        m_Scene->releaseCloth(*cloth);
+        m_Scene->releaseActor(*holder);
+    }
+    EXPECT_EQ(hung[0], hung[1]);
+}
+
 TEST_F(ClothSimulationTest, ATriggerHoldsNoClothAndAKinematicHolderIsNotPulled)
 {
     // A sheet dropped onto a trigger box falls through it, as onto nothing.
