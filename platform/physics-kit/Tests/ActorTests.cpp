@@ -2,6 +2,7 @@
 
 #include "platform/physics-kit/Tests/KitTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -84,6 +85,36 @@ TEST_F(KitFixture, MassCentreAndInertiaFromShapes)
 
 // A body of flat boxes (the toolkit's touch targets) has no mass to compute from, moved or not,
 // until a shape gains volume, turns solid again or a solid one is added.
+// Two cubes apart: the body's inertia about its centre holds each cube's distance from it
+// (a cube of mass 1 and side 1 has 1/6 about its own centre, and 1 more for each metre off the
+// axis), a density given to the pass replaces the shapes' own, and a shape's mass of 0 is none
+// given (its density's mass stands).
+TEST_F(KitFixture, InertiaOfShapesApartHoldsTheirDistanceFromTheCentre)
+{
+    BoxShapeDesc left, right;
+    left.dimensions = right.dimensions = Vector3f(0.5f, 0.5f, 0.5f);
+    left.localPose.position = Vector3f(-1, 0, 0);
+    right.localPose.position = Vector3f(1, 0, 0);
+    right.mass = 0.0f;
+    BodyDesc body;
+    ActorDesc desc;
+    desc.body = &body;
+    desc.shapes = {&left, &right};
+    Actor* actor = m_Scene->createActor(desc);
+    ASSERT_NE(actor, nullptr);
+    EXPECT_NEAR(actor->getMass(), 2.0f, 1e-4f);
+    EXPECT_NEAR(actor->getCMassLocalPosition().x, 0.0f, 1e-5f);
+    Vector3f inertia = actor->getMassSpaceInertiaTensor();
+    float sorted[3] = {inertia.x, inertia.y, inertia.z};
+    std::sort(sorted, sorted + 3);
+    EXPECT_NEAR(sorted[0], 2.0f / 6.0f, 1e-3f);
+    EXPECT_NEAR(sorted[1], 2.0f / 6.0f + 2.0f, 1e-3f);
+    EXPECT_NEAR(sorted[2], 2.0f / 6.0f + 2.0f, 1e-3f);
+
+    ASSERT_TRUE(actor->updateMassFromShapes(3.0f, 0.0f));
+    EXPECT_NEAR(actor->getMass(), 6.0f, 1e-4f);
+}
+
 TEST_F(KitFixture, MassFromShapesFollowsShapesGainingAndLosingVolume)
 {
     BoxShapeDesc flat;
