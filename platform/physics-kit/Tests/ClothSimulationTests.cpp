@@ -743,17 +743,23 @@ TEST_F(ClothSimulationTest, AClothTornToShredsAtOnceTakesInAFewTearsAStep)
 
 TEST_F(ClothSimulationTest, ATearableClothHangingUnderItsOwnWeightStaysWhole)
 {
-    // Nothing stretches it past its tear factor: no edge tears.
+    // Nothing stretches it past its tear factors: no edge tears and its tearable attachment
+    // holds.
     Actor* holder = CreateStaticBox(Vector3f(0.5f, 0, 0), Vector3f(0.6f, 0.02f, 0.05f));
     Cloth* cloth = MakeCloth(MakeGrid(6, 6, 1.0f, true), Vector3f(),
                              [](ClothDesc& d)
                              {
                                  d.tearFactor = 1.5f;
+                                 d.attachmentTearFactor = 1.5f;
                                  d.flags |= kClothTearable;
                              });
-    cloth->attachToShape(holder->getShapes()[0], 0);
+    cloth->attachToShape(holder->getShapes()[0], kClothAttachmentTearable);
+    const uint32_t held = cloth->getNbAttachments();
+    ASSERT_EQ(held, 1u);
     Run(0.5f);
     EXPECT_EQ(cloth->getNumberOfParticles(), 49u);
+    EXPECT_EQ(cloth->getNbAttachments(), held);
+    EXPECT_TRUE(cloth->isAttached(3));
 }
 
 TEST_F(ClothSimulationTest, ABendingStiffnessWithoutTheBendingFlagDoesNothing)
