@@ -127,6 +127,8 @@ TEST(ScenarioTest, WebLinesTakeTheirOptionsAndTheRestIsTheGameServersScript)
           Case{"click UI Root/Btn\n", "line 1: click UI Root/Btn needs 'after MAINID'"},
           Case{"click UI Root/Btn after\n", "line 1: click UI Root/Btn needs 'after MAINID'"},
           Case{"click UI Root/Btn after 5 frames=x\n", "line 1: bad click option 'frames=x'"},
+          Case{"click UI Root/Btnafter 5\n", "line 1: click UI Root/Btnafter 5 needs 'after MAINID'"},
+          Case{"click UI Root/A\rB after 5\n", "line 1: a click needs the path of a widget"},
           Case{"relay piece=1\nrelay gap=2\n", "line 2: a second relay line"},
           Case{"web GetData x\ninclude\n", "line 2: include needs a scenario file"},
           Case{"include play.scenario\n",

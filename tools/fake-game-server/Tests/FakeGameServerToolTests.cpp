@@ -325,6 +325,7 @@ TEST(FakeGameServerToolTest, CheckReportsTheBadLineAndArgumentsAreChecked)
         {{script, "--port"}, "--port takes a value"},
         {{script, "--marks"}, "--marks takes a value"},
         {{script, "--chek"}, "unknown option '--chek'"},
+        {{script, ""}, "unknown option ''"},
         {{script, script}, "one scenario file only, not also '" + script + "'"},
         {{"--check"}, "no scenario file given"},
     };
