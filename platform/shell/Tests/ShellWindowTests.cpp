@@ -470,6 +470,9 @@ TEST(ShellWindowEvents, AWindowOnTheDummyDriverShowsFramesAndHandsOverItsEvents)
     // A frame of a resized surface is shown too (through a texture of its size).
     std::vector<uint8_t> larger(80 * 60 * 4, 0x40);
     window.Present(larger.data(), 80, 60);
+    // Only wider: the texture follows the width too.
+    std::vector<uint8_t> wider(96 * 60 * 4, 0x20);
+    window.Present(wider.data(), 96, 60);
 
     SDL_Event events[] = {Motion(4, 8), Button(SDL_MOUSEBUTTONDOWN, 4, 8)};
     for (SDL_Event& event : events)
@@ -646,5 +649,18 @@ TEST(ShellWindowEvents, AFrameLargerThanTheScreenOpensAWindowScaledDownToFit)
             EXPECT_EQ(input.height, c.shownHeight) << c.width;
         }
         window.Close();
+    }
+}
+
+// The wheel's steps reach the device whichever way they go, sideways alone too.
+TEST(ShellWindowEvents, TheWheelsStepsAreReportedEachWay)
+{
+    StateStepRun shell(&RegisterShellStartup);
+    for (const Vector2f steps : {Vector2f(1, 0), Vector2f(0, -2)})
+    {
+        ShellWindowInput input;
+        input.scroll = steps;
+        ReportShellWindowInput(input);
+        EXPECT_EQ(TakeShellPointerAndKeys().scroll, steps);
     }
 }
