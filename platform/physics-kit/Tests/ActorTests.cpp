@@ -115,6 +115,27 @@ TEST_F(KitFixture, InertiaOfShapesApartHoldsTheirDistanceFromTheCentre)
     EXPECT_NEAR(actor->getMass(), 6.0f, 1e-4f);
 }
 
+// A capsule weighs its cylinder and its two caps, and turns most easily about its own axis.
+TEST_F(KitFixture, ACapsulesMassHoldsItsCapsAndItsAxisTurnsEasiest)
+{
+    CapsuleShapeDesc capsule;
+    capsule.radius = 0.5f;
+    capsule.height = 1.0f;
+    BodyDesc body;
+    ActorDesc desc;
+    desc.body = &body;
+    desc.shapes.push_back(&capsule);
+    Actor* actor = m_Scene->createActor(desc);
+    ASSERT_NE(actor, nullptr);
+    const float pi = 3.14159265f;
+    EXPECT_NEAR(actor->getMass(), pi * 0.25f * 1.0f + 4.0f / 3.0f * pi * 0.125f, 1e-3f);
+    const Vector3f inertia = actor->getMassSpaceInertiaTensor();
+    float sorted[3] = {inertia.x, inertia.y, inertia.z};
+    std::sort(sorted, sorted + 3);
+    EXPECT_LT(sorted[0], sorted[1] * 0.9f) << "the axis";
+    EXPECT_NEAR(sorted[1], sorted[2], 1e-4f) << "the two across it";
+}
+
 TEST_F(KitFixture, MassFromShapesFollowsShapesGainingAndLosingVolume)
 {
     BoxShapeDesc flat;
