@@ -18,6 +18,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // When the first video start of a process meets a display with no server behind it, SDL's
@@ -98,6 +99,17 @@ struct Touch
     int taps;
     double seconds; // below 0: any (SDL's queue stamps the events it is handed)
 };
+
+// The events handed to SDL's queue, drained as a poll drains it and reported; what came.
+ShellWindowInput PollQueued(ShellWindowEventState& state, std::vector<SDL_Event> events)
+{
+    for (SDL_Event& event : events)
+        EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    ShellWindowInput input;
+    DrainShellWindowEvents(state, input);
+    ReportShellWindowInput(input);
+    return input;
+}
 
 void ExpectTouches(const ShellWindowInput& input, const std::vector<Touch>& want)
 {
@@ -404,15 +416,7 @@ TEST(ShellWindowEvents, APressWaitsForTheFrameThatTakesThePointersArrival)
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
     ShellWindowEventState state;
     state.windowHeight = 100;
-    auto poll = [&](std::vector<SDL_Event> events)
-    {
-        for (SDL_Event& event : events)
-            EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-        ShellWindowInput input;
-        DrainShellWindowEvents(state, input);
-        ReportShellWindowInput(input);
-        return input;
-    };
+    auto poll = [&](std::vector<SDL_Event> events) { return PollQueued(state, std::move(events)); };
 
     // Hovering one place, then moved and pressed at another in one go.
     ShellWindowInput input = poll({Motion(10, 10)});
@@ -600,11 +604,7 @@ TEST(ShellWindowEvents, APressFromBeforeTheLoadIsDroppedAndTheNextCountsWhole)
     state.windowHeight = 100;
     auto poll = [&](std::vector<SDL_Event> events)
     {
-        for (SDL_Event& event : events)
-            EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-        ShellWindowInput input;
-        DrainShellWindowEvents(state, input);
-        ReportShellWindowInput(input);
+        ShellWindowInput input = PollQueued(state, std::move(events));
         (void)TakeShellPointerAndKeys(); // a frame
         return input;
     };
