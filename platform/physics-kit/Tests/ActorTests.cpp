@@ -6,9 +6,24 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <utility>
+#include <vector>
 
 using namespace PhysicsKit;
 using namespace PhysicsKitTests;
+
+namespace
+{
+// A dynamic actor of the shapes at the origin, its mass from their densities.
+Actor* CreateBodyOf(Scene& scene, std::vector<const ShapeDesc*> shapes)
+{
+    BodyDesc body;
+    ActorDesc desc;
+    desc.body = &body;
+    desc.shapes = std::move(shapes);
+    return scene.createActor(desc);
+}
+} // namespace
 
 TEST_F(KitFixture, InvalidDescriptorsCreateNothing)
 {
@@ -51,11 +66,7 @@ TEST_F(KitFixture, MassCentreAndInertiaFromShapes)
     box.dimensions = Vector3f(0.5f, 1.0f, 1.5f);
     box.density = 2.0f;
     box.localPose.position = Vector3f(1, 0, 0);
-    BodyDesc body;
-    ActorDesc desc;
-    desc.body = &body;
-    desc.shapes.push_back(&box);
-    Actor* actor = m_Scene->createActor(desc);
+    Actor* actor = CreateBodyOf(*m_Scene, {&box});
     ASSERT_NE(actor, nullptr);
     const float mass = 2.0f * 8 * 0.5f * 1.0f * 1.5f;
     EXPECT_NEAR(actor->getMass(), mass, 1e-4f);
@@ -96,11 +107,7 @@ TEST_F(KitFixture, InertiaOfShapesApartHoldsTheirDistanceFromTheCentre)
     left.localPose.position = Vector3f(-1, 0, 0);
     right.localPose.position = Vector3f(1, 0, 0);
     right.mass = 0.0f;
-    BodyDesc body;
-    ActorDesc desc;
-    desc.body = &body;
-    desc.shapes = {&left, &right};
-    Actor* actor = m_Scene->createActor(desc);
+    Actor* actor = CreateBodyOf(*m_Scene, {&left, &right});
     ASSERT_NE(actor, nullptr);
     EXPECT_NEAR(actor->getMass(), 2.0f, 1e-4f);
     EXPECT_NEAR(actor->getCMassLocalPosition().x, 0.0f, 1e-5f);
@@ -121,11 +128,7 @@ TEST_F(KitFixture, ACapsulesMassHoldsItsCapsAndItsAxisTurnsEasiest)
     CapsuleShapeDesc capsule;
     capsule.radius = 0.5f;
     capsule.height = 1.0f;
-    BodyDesc body;
-    ActorDesc desc;
-    desc.body = &body;
-    desc.shapes.push_back(&capsule);
-    Actor* actor = m_Scene->createActor(desc);
+    Actor* actor = CreateBodyOf(*m_Scene, {&capsule});
     ASSERT_NE(actor, nullptr);
     const float pi = 3.14159265f;
     EXPECT_NEAR(actor->getMass(), pi * 0.25f * 1.0f + 4.0f / 3.0f * pi * 0.125f, 1e-3f);
