@@ -244,6 +244,20 @@ protected:
 } // namespace
 
 // Mid-play the device goes away, none opens for a while, then one does.
+// SDL's driver stays running after the last system's release, for the next system; a next
+// system that asks for another driver gets that one, not the one left running.
+TEST_F(DiskDeviceSystem, ADriverLeftRunningGivesWayToTheOneTheNextSystemAsksFor)
+{
+    ASSERT_TRUE(PlaysTheToneInto(folder.Path() + "/first.raw"));
+    system->Release();
+    system = nullptr;
+    const std::string unused = folder.Path() + "/second.raw";
+    SetFile(unused);
+    ASSERT_TRUE(Start("dummy"));
+    PumpFor(std::chrono::milliseconds(600));
+    EXPECT_TRUE(ReadFloats(unused).empty()) << "the dummy driver plays, not the disk one left running";
+}
+
 TEST_F(DiskDeviceSystem, ALostDeviceKeepsTimeAndPlaysAgainOnceADeviceOpens)
 {
     ASSERT_TRUE(PlaysTheToneInto(folder.Path() + "/first.raw"));

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include <mutex>
 #include <set>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -239,6 +241,56 @@ TEST(AudioKitSystem, DriversAndSpeakerModes)
         EXPECT_EQ(0.0f, out[8 * 100 + c]);
 }
 
+// The outputs without a device each offer one driver under their own name; a name longer
+// than the caller's buffer is cut to it, still ended. The manual output's count of devices
+// (the setting) is held between none and 64.
+TEST(AudioKitSystem, EachOutputWithoutADeviceNamesItsOneDriver)
+{
+    const struct
+    {
+        OutputType output;
+        const char* name;
+    } outputs[] = {
+        {kOutputManual, "Manual render"}, {kOutputNoSound, "No sound"}, {kOutputWavWriter, "WAV writer"}};
+    for (const auto& o : outputs)
+    {
+        System* system = nullptr;
+        System_Create(&system);
+        ASSERT_EQ(kResultOk, system->SetOutput(o.output));
+        int drivers = 0;
+        ASSERT_EQ(kResultOk, system->GetNumDrivers(&drivers));
+        EXPECT_EQ(1, drivers) << o.name;
+        char name[64];
+        ASSERT_EQ(kResultOk, system->GetDriverInfo(0, name, sizeof name));
+        EXPECT_STREQ(o.name, name);
+        EXPECT_EQ(kResultInvalidParam, system->GetDriverInfo(1, name, sizeof name)) << o.name;
+        EXPECT_EQ(kResultInvalidParam, system->GetDriverInfo(0, name, 0)) << "no room for a name";
+        char shortName[6];
+        std::memset(shortName, 'x', sizeof shortName);
+        ASSERT_EQ(kResultOk, system->GetDriverInfo(0, shortName, 5));
+        EXPECT_EQ(std::string(shortName), std::string(o.name, 4)) << "cut to the buffer and ended";
+        system->Release();
+    }
+
+    const struct
+    {
+        const char* setting;
+        int drivers;
+    } counts[] = {{"-3", 0}, {"64", 64}, {"100", 64}};
+    for (const auto& c : counts)
+    {
+        System* system = nullptr;
+        System_Create(&system);
+        system->SetOutput(kOutputManual);
+        SettingsTesting::Set("audio.manual_output_devices", c.setting);
+        int drivers = -1;
+        system->GetNumDrivers(&drivers);
+        SettingsTesting::Clear();
+        EXPECT_EQ(c.drivers, drivers) << c.setting;
+        system->Release();
+    }
+}
+
 namespace
 {
 std::atomic<int> g_DeviceCallbacks{0};
@@ -369,10 +421,39 @@ TEST(AudioKitSystem, WavWriterOutputWritesTheMix)
     const std::vector<float> frames = ReadStereoWav(path, &fileInfo);
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(2, fileInfo.channels);
+    EXPECT_EQ(SF_FORMAT_WAV | SF_FORMAT_PCM_16, fileInfo.format);
     EXPECT_GE(fileInfo.frames, 4800);
     EXPECT_NEAR(0.5f, Peak(frames, 0, 0, 2400), 0.01f);
     EXPECT_NEAR(1.0f, Peak(frames, 0), 0.01f);
     EXPECT_GE(*std::min_element(frames.begin(), frames.end()), 0.0f);
+}
+
+// A WAV file that cannot be made fails the output's start, and the no-sound output mixes no
+// faster than time goes.
+TEST(AudioKitSystem, AWavWriterWithoutItsFileFailsAndNoSoundMixesInRealTime)
+{
+    TempFolder folder;
+    System* writer = nullptr;
+    System_Create(&writer);
+    writer->SetOutput(kOutputWavWriter);
+    writer->SetOutputFile((folder.Path() + "/no-such-folder/mix.wav").c_str());
+    EXPECT_EQ(kResultOutputInit, writer->Init(100, 0, nullptr));
+    writer->Release();
+
+    System* system = nullptr;
+    System_Create(&system);
+    system->SetOutput(kOutputNoSound);
+    system->SetDSPBufferSize(256, 4);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(kResultOk, system->Init(100, 0, nullptr));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    uint64_t clock = 0;
+    system->GetDSPClock(&clock);
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    system->Release();
+    EXPECT_GT(clock, 0u);
+    // A busy machine may leave it behind, never ahead: at most a block or two beyond the time.
+    EXPECT_LE(double(clock), 48000.0 * elapsed + 2 * 256) << elapsed << " s";
 }
 
 // The no-sound and WAV outputs' mixer thread paces its blocks: one period apart, keeping pace

@@ -2,10 +2,28 @@
 
 #include "platform/physics-kit/Tests/KitTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <utility>
+#include <vector>
 
 using namespace PhysicsKit;
 using namespace PhysicsKitTests;
+
+namespace
+{
+// A dynamic actor of the shapes at the origin, its mass from their densities.
+Actor* CreateBodyOf(Scene& scene, std::vector<const ShapeDesc*> shapes)
+{
+    BodyDesc body;
+    ActorDesc desc;
+    desc.body = &body;
+    desc.shapes = std::move(shapes);
+    return scene.createActor(desc);
+}
+} // namespace
 
 TEST_F(KitFixture, InvalidDescriptorsCreateNothing)
 {
@@ -48,11 +66,7 @@ TEST_F(KitFixture, MassCentreAndInertiaFromShapes)
     box.dimensions = Vector3f(0.5f, 1.0f, 1.5f);
     box.density = 2.0f;
     box.localPose.position = Vector3f(1, 0, 0);
-    BodyDesc body;
-    ActorDesc desc;
-    desc.body = &body;
-    desc.shapes.push_back(&box);
-    Actor* actor = m_Scene->createActor(desc);
+    Actor* actor = CreateBodyOf(*m_Scene, {&box});
     ASSERT_NE(actor, nullptr);
     const float mass = 2.0f * 8 * 0.5f * 1.0f * 1.5f;
     EXPECT_NEAR(actor->getMass(), mass, 1e-4f);
@@ -82,6 +96,49 @@ TEST_F(KitFixture, MassCentreAndInertiaFromShapes)
 
 // A body of flat boxes (the toolkit's touch targets) has no mass to compute from, moved or not,
 // until a shape gains volume, turns solid again or a solid one is added.
+// Two cubes apart: the body's inertia about its centre holds each cube's distance from it
+// (a cube of mass 1 and side 1 has 1/6 about its own centre, and 1 more for each metre off the
+// axis), a density given to the pass replaces the shapes' own, and a shape's mass of 0 is none
+// given (its density's mass stands).
+TEST_F(KitFixture, InertiaOfShapesApartHoldsTheirDistanceFromTheCentre)
+{
+    BoxShapeDesc left, right;
+    left.dimensions = right.dimensions = Vector3f(0.5f, 0.5f, 0.5f);
+    left.localPose.position = Vector3f(-1, 0, 0);
+    right.localPose.position = Vector3f(1, 0, 0);
+    right.mass = 0.0f;
+    Actor* actor = CreateBodyOf(*m_Scene, {&left, &right});
+    ASSERT_NE(actor, nullptr);
+    EXPECT_NEAR(actor->getMass(), 2.0f, 1e-4f);
+    EXPECT_NEAR(actor->getCMassLocalPosition().x, 0.0f, 1e-5f);
+    Vector3f inertia = actor->getMassSpaceInertiaTensor();
+    float sorted[3] = {inertia.x, inertia.y, inertia.z};
+    std::sort(sorted, sorted + 3);
+    EXPECT_NEAR(sorted[0], 2.0f / 6.0f, 1e-3f);
+    EXPECT_NEAR(sorted[1], 2.0f / 6.0f + 2.0f, 1e-3f);
+    EXPECT_NEAR(sorted[2], 2.0f / 6.0f + 2.0f, 1e-3f);
+
+    ASSERT_TRUE(actor->updateMassFromShapes(3.0f, 0.0f));
+    EXPECT_NEAR(actor->getMass(), 6.0f, 1e-4f);
+}
+
+// A capsule weighs its cylinder and its two caps, and turns most easily about its own axis.
+TEST_F(KitFixture, ACapsulesMassHoldsItsCapsAndItsAxisTurnsEasiest)
+{
+    CapsuleShapeDesc capsule;
+    capsule.radius = 0.5f;
+    capsule.height = 1.0f;
+    Actor* actor = CreateBodyOf(*m_Scene, {&capsule});
+    ASSERT_NE(actor, nullptr);
+    const float pi = 3.14159265f;
+    EXPECT_NEAR(actor->getMass(), pi * 0.25f * 1.0f + 4.0f / 3.0f * pi * 0.125f, 1e-3f);
+    const Vector3f inertia = actor->getMassSpaceInertiaTensor();
+    float sorted[3] = {inertia.x, inertia.y, inertia.z};
+    std::sort(sorted, sorted + 3);
+    EXPECT_LT(sorted[0], sorted[1] * 0.9f) << "the axis";
+    EXPECT_NEAR(sorted[1], sorted[2], 1e-4f) << "the two across it";
+}
+
 TEST_F(KitFixture, MassFromShapesFollowsShapesGainingAndLosingVolume)
 {
     BoxShapeDesc flat;
@@ -415,4 +472,78 @@ TEST_F(KitFixture, AnisotropicFrictionLetsABoxDriftAlongItsSlipperyAxis)
         m_Scene->releaseMaterial(*ground);
     }
 }
+
+// Values out of range are refused (said, but for a damping) and leave what was there; a plane or a height
+// field takes a static actor, and only a kinematic body is moved to a target.
+TEST_F(KitFixture, OutOfRangeValuesAreRefusedAndKeepWhatWasThere)
+{
+    Actor* body = CreateDynamicBox(Vector3f(0, 5, 0), Vector3f(1, 1, 1));
+    Shape& box = *body->getShapes()[0];
+    body->setMass(2.0f);
+    body->setMassSpaceInertiaTensor(Vector3f(1, 2, 3));
+    body->setLinearDamping(0.5f);
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        bool said;
+    } refused[] = {
+        {"a negative box width", [&] { box.setDimensions(Vector3f(-1, 1, 1)); }, true},
+        {"an endless mass", [&] { body->setMass(std::numeric_limits<float>::infinity()); }, true},
+        {"a negative inertia", [&] { body->setMassSpaceInertiaTensor(Vector3f(1, -2, 3)); }, true},
+        {"a negative damping", [&] { body->setLinearDamping(-1.0f); }, false},
+    };
+    for (const auto& r : refused)
+    {
+        m_Output.errors.clear();
+        r.change();
+        EXPECT_EQ(m_Output.errors.empty(), !r.said) << r.what;
+    }
+    EXPECT_EQ(box.getDimensions(), Vector3f(1, 1, 1));
+    EXPECT_FLOAT_EQ(body->getMass(), 2.0f);
+    EXPECT_EQ(body->getMassSpaceInertiaTensor(), Vector3f(1, 2, 3));
+    EXPECT_FLOAT_EQ(body->getLinearDamping(), 0.5f);
+
+    m_Output.errors.clear();
+    PlaneShapeDesc plane;
+    EXPECT_EQ(body->createShape(plane), nullptr);
+    EXPECT_TRUE(m_Output.contains("static actor"));
+    m_Output.errors.clear();
+    body->moveGlobalPose(Pose());
+    EXPECT_TRUE(m_Output.contains("must be kinematic"));
+}
+
+// A shape placed in the world lands there whatever its actor's pose, its rotation kept a unit
+// one; a sphere needs a radius, a capsule may be one of no height.
+TEST_F(KitFixture, AShapeTakesItsWorldPoseAndSizesAsGiven)
+{
+    Actor* body = CreateDynamicSphere(Vector3f(0, 5, 0), 0.5f);
+    Shape& sphere = *body->getShapes()[0];
+    Pose world;
+    world.position = Vector3f(1, 5, 2);
+    world.rotation = Quaternionf(0, 0, 0, 2); // not of unit length
+    sphere.setGlobalPose(world);
+    EXPECT_LT(Magnitude(sphere.getGlobalPose().position - Vector3f(1, 5, 2)), 1e-5f);
+    Pose local;
+    local.rotation = Quaternionf(0, 0, 0, 2);
+    sphere.setLocalPose(local);
+    const Quaternionf q = sphere.getLocalPose().rotation;
+    EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1.0f, 1e-5f);
+
+    m_Output.errors.clear();
+    sphere.setRadius(0.0f);
+    EXPECT_FALSE(m_Output.errors.empty());
+    EXPECT_FLOAT_EQ(sphere.getRadius(), 0.5f);
+
+    CapsuleShapeDesc capsule;
+    capsule.radius = 0.2f;
+    capsule.height = 1.0f;
+    Shape* rod = body->createShape(capsule);
+    ASSERT_NE(rod, nullptr);
+    m_Output.errors.clear();
+    rod->setHeight(0.0f);
+    EXPECT_TRUE(m_Output.errors.empty());
+    EXPECT_FLOAT_EQ(rod->getHeight(), 0.0f);
+}
+
 } // namespace PhysicsKitTests

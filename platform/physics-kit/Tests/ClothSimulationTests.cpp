@@ -557,4 +557,253 @@ TEST_F(ClothSimulationTest, SkinnedParticlesStayWithinTheirSpheresAndOutsideThei
     }
 }
 
+TEST_F(ClothSimulationTest, EachOutputBufferTakesNoMoreThanItsRoomAndKeepsItsStride)
+{
+    // A 2 x 2 sheet: 9 particles, 24 indices. Every buffer is as large as its room says, so a
+    // write beyond it is an overflow the sanitizer reports.
+    const GridMesh grid = MakeGrid(2, 2, 1.0f);
+    ClothMesh* cooked = CookTearableCloth(grid.points, grid.triangles);
+    const Vector3f kept(0, 0, 7); // the caller's normals, from its mesh
+    std::vector<Vector3f> positions(9), normals(9, kept);
+    std::vector<uint16_t> fewIndices(6);
+    std::vector<uint32_t> wideIndices(24 * 2, 0xABABABAB);
+    uint32_t vertexCount = 99, indexCount = 99;
+    const auto describe = [&](ClothDesc& d)
+    {
+        d.clothMesh = cooked;
+        d.flags = 0;
+        d.meshData.numVerticesPtr = &vertexCount;
+        d.meshData.numIndicesPtr = &indexCount;
+    };
+
+    // Positions and normals: the rest pose at once, the caller's normals kept until a step.
+    ClothDesc desc;
+    describe(desc);
+    desc.meshData.verticesPosBegin = positions.data();
+    desc.meshData.verticesNormalBegin = normals.data();
+    desc.meshData.maxVertices = 9;
+    desc.meshData.indicesBegin = fewIndices.data();
+    desc.meshData.maxIndices = 6;
+    Cloth* cloth = m_Scene->createCloth(desc);
+    ASSERT_NE(cloth, nullptr);
+    EXPECT_EQ(vertexCount, 9u);
+    EXPECT_EQ(positions[8], grid.points[8]);
+    EXPECT_EQ(normals[4], kept) << "creation leaves the normals the caller put there";
+    EXPECT_EQ(indexCount, 6u) << "the index room, not the mesh's 24";
+    EXPECT_EQ(fewIndices[5], grid.triangles[5]);
+    m_Scene->releaseCloth(*cloth);
+
+    // 32-bit indices at a stride of 8 bytes: every other word, the ones between untouched.
+    desc = ClothDesc();
+    describe(desc);
+    desc.meshData.flags = 0;
+    desc.meshData.indicesBegin = wideIndices.data();
+    desc.meshData.indicesByteStride = 8;
+    desc.meshData.maxIndices = 24;
+    desc.meshData.maxVertices = 9; // room, but no buffer
+    cloth = m_Scene->createCloth(desc);
+    ASSERT_NE(cloth, nullptr);
+    EXPECT_EQ(indexCount, 24u);
+    for (size_t i = 0; i < 24; ++i)
+    {
+        EXPECT_EQ(wideIndices[2 * i], grid.triangles[i]) << i;
+        EXPECT_EQ(wideIndices[2 * i + 1], 0xABABABABu) << i;
+    }
+    // Without a position buffer no vertex is written, and the count says so.
+    EXPECT_EQ(vertexCount, 0u);
+    m_Scene->releaseCloth(*cloth);
+
+    // Without an index buffer the index count is 0 too.
+    desc = ClothDesc();
+    describe(desc);
+    desc.meshData.verticesPosBegin = positions.data();
+    desc.meshData.maxVertices = 9;
+    desc.meshData.maxIndices = 24;
+    cloth = m_Scene->createCloth(desc);
+    ASSERT_NE(cloth, nullptr);
+    EXPECT_EQ(indexCount, 0u);
+    EXPECT_EQ(vertexCount, 9u);
+    m_Scene->releaseCloth(*cloth);
+}
+
+TEST_F(ClothSimulationTest, ATearingClothMakesNoMoreParticlesThanTheOutputHasRoomFor)
+{
+    // The sheet of the tearing test, pulled as hard, with room for a few particles more than
+    // its 49 in the positions (or, with room enough there, in the parent indices).
+    const struct
+    {
+        uint32_t vertexRoom, parentRoom;
+    } cases[] = {{52, 98}, {98, 51}, {49, 49}};
+    for (const auto& c : cases)
+    {
+        const GridMesh grid = MakeGrid(6, 6, 1.0f, true);
+        ClothMesh* cooked = CookTearableCloth(grid.points, grid.triangles);
+        std::vector<Vector3f> positions(c.vertexRoom);
+        std::vector<uint16_t> indices(grid.triangles.size()), parents(c.parentRoom);
+        uint32_t vertexCount = 0, parentCount = 0;
+        ClothDesc desc;
+        desc.clothMesh = cooked;
+        desc.flags = kClothGravity | kClothTearable;
+        desc.tearFactor = 1.2f;
+        desc.stretchingStiffness = 0.3f;
+        desc.thickness = 0.02f;
+        desc.meshData.verticesPosBegin = positions.data();
+        desc.meshData.maxVertices = c.vertexRoom;
+        desc.meshData.numVerticesPtr = &vertexCount;
+        desc.meshData.indicesBegin = indices.data();
+        desc.meshData.maxIndices = uint32_t(indices.size());
+        desc.meshData.parentIndicesBegin = parents.data();
+        desc.meshData.maxParentIndices = c.parentRoom;
+        desc.meshData.numParentIndicesPtr = &parentCount;
+        Cloth* cloth = m_Scene->createCloth(desc);
+        ASSERT_NE(cloth, nullptr);
+        Actor* holder = CreateStaticBox(Vector3f(0.5f, 0, 0), Vector3f(0.6f, 0.02f, 0.05f));
+        cloth->attachToShape(holder->getShapes()[0], 0);
+        cloth->setExternalAcceleration(Vector3f(0, -100, 0));
+        Run(0.3f);
+        const uint32_t room = std::min(c.vertexRoom, c.parentRoom);
+        EXPECT_EQ(cloth->getNumberOfParticles(), room) << c.vertexRoom << " " << c.parentRoom;
+        EXPECT_EQ(vertexCount, room);
+        EXPECT_EQ(parentCount, room);
+        m_Scene->releaseCloth(*cloth);
+        m_Scene->releaseActor(*holder);
+        m_SDK->releaseClothMesh(*cooked);
+    }
+}
+
+TEST_F(ClothSimulationTest, AReleasedClothLetsGoOfItsMeshAndAStartAsleepClothStaysPut)
+{
+    // Created with no wake counter a cloth starts asleep: it does not fall until woken.
+    const GridMesh grid = MakeGrid(2, 2, 1.0f);
+    Cloth* cloth = MakeCloth(grid, Vector3f(0, 1, 0), [](ClothDesc& d) { d.wakeUpCounter = 0.0f; });
+    ClothMesh* mesh = cloth->getClothMesh();
+    EXPECT_TRUE(cloth->isSleeping());
+    Run(0.2f);
+    EXPECT_FLOAT_EQ(Mean(*cloth).y, 1.0f);
+    cloth->wakeUp();
+    Run(0.2f);
+    EXPECT_LT(Mean(*cloth).y, 0.9f);
+
+    // Released, the cloth no longer holds its mesh: the mesh can go too.
+    EXPECT_EQ(mesh->getReferenceCount(), 1u);
+    m_Scene->releaseCloth(*cloth);
+    EXPECT_EQ(mesh->getReferenceCount(), 0u);
+    m_SDK->releaseClothMesh(*mesh);
+    EXPECT_FALSE(m_Output.contains("still used"));
+}
+
+TEST_F(ClothSimulationTest, AParticleOfOnlyAFlatTriangleFallsWithTheRest)
+{
+    // A quad with a sliver on one side: the sliver's third corner lies on the quad's edge, so
+    // the one triangle that holds it has no area and gives it no mass of its own.
+    GridMesh mesh = MakeGrid(1, 1, 1.0f);
+    mesh.points.push_back(Vector3f(0.5f, 0, 0)); // halfway along the edge from 0 to 1
+    for (uint16_t i : {uint16_t(0), uint16_t(4), uint16_t(1)})
+        mesh.triangles.push_back(i);
+    Cloth* cloth = MakeCloth(mesh, Vector3f(0, 1, 0));
+    ASSERT_EQ(cloth->getNumberOfParticles(), 5u);
+    Run(0.3f);
+    const Vector3f sliver = cloth->getPositions()[4];
+    EXPECT_TRUE(std::isfinite(sliver.y));
+    EXPECT_NEAR(sliver.y, cloth->getPositions()[0].y, 0.02f) << "it falls as the sheet does";
+    EXPECT_LT(sliver.y, 0.7f);
+}
+
+TEST_F(ClothSimulationTest, AParticleHangsFromOneAttachmentOnly)
+{
+    // Attached twice to the box it lies in, the sheet keeps its first attachment alone.
+    Actor* box = CreateStaticBox(Vector3f(), Vector3f(1, 1, 1));
+    Cloth* cloth = MakeCloth(MakeGrid(2, 2, 0.5f), Vector3f());
+    cloth->attachToShape(box->getShapes()[0], 0);
+    cloth->attachToShape(box->getShapes()[0], kClothAttachmentTearable);
+    EXPECT_EQ(cloth->getNbAttachments(), 1u);
+}
+
+TEST_F(ClothSimulationTest, AClothTornToShredsAtOnceTakesInAFewTearsAStep)
+{
+    // A hanging sheet pulled to three times its length in one go: every edge down it is past
+    // the tear factor; one step splits several particles, but no more than eight.
+    const GridMesh grid = MakeGrid(6, 6, 1.0f, true);
+    Cloth* cloth = MakeCloth(grid, Vector3f(),
+                             [](ClothDesc& d)
+                             {
+                                 d.tearFactor = 1.2f;
+                                 d.stretchingStiffness = 0.1f;
+                                 d.flags = kClothTearable;
+                             });
+    std::vector<Vector3f> stretched = grid.points;
+    for (Vector3f& p : stretched)
+        p.y *= 3.0f;
+    cloth->setPositions(stretched.data(), sizeof(Vector3f));
+    Step(0.02f);
+    const uint32_t torn = cloth->getNumberOfParticles() - 49u;
+    EXPECT_GT(torn, 1u) << "several tears in the step";
+    EXPECT_LE(torn, 8u);
+}
+
+TEST_F(ClothSimulationTest, ATearableClothHangingUnderItsOwnWeightStaysWhole)
+{
+    // Nothing stretches it past its tear factors: no edge tears and its tearable attachment
+    // holds.
+    Actor* holder = CreateStaticBox(Vector3f(0.5f, 0, 0), Vector3f(0.6f, 0.02f, 0.05f));
+    Cloth* cloth = MakeCloth(MakeGrid(6, 6, 1.0f, true), Vector3f(),
+                             [](ClothDesc& d)
+                             {
+                                 d.tearFactor = 1.5f;
+                                 d.attachmentTearFactor = 1.5f;
+                                 d.flags |= kClothTearable;
+                             });
+    cloth->attachToShape(holder->getShapes()[0], kClothAttachmentTearable);
+    const uint32_t held = cloth->getNbAttachments();
+    ASSERT_EQ(held, 1u);
+    Run(0.5f);
+    EXPECT_EQ(cloth->getNumberOfParticles(), 49u);
+    EXPECT_EQ(cloth->getNbAttachments(), held);
+    EXPECT_TRUE(cloth->isAttached(3));
+}
+
+TEST_F(ClothSimulationTest, ABendingStiffnessWithoutTheBendingFlagDoesNothing)
+{
+    // The engine turns bending off by the flag alone, leaving the last stiffness in place.
+    std::vector<Vector3f> hung[2];
+    for (float stiffness : {0.0f, 1.0f})
+    {
+        Actor* holder = CreateStaticBox(Vector3f(0.5f, 0, 0), Vector3f(0.6f, 0.02f, 0.05f));
+        Cloth* cloth = MakeCloth(MakeGrid(4, 4, 1.0f, true), Vector3f(),
+                                 [&](ClothDesc& d)
+                                 {
+                                     d.bendingStiffness = stiffness;
+                                     d.flags = kClothGravity;
+                                 });
+        cloth->attachToShape(holder->getShapes()[0], 0);
+        cloth->setExternalAcceleration(Vector3f(0, 0, 3));
+        Run(0.5f);
+        hung[stiffness > 0 ? 1 : 0] = cloth->getPositions();
+        m_Scene->releaseCloth(*cloth);
+        m_Scene->releaseActor(*holder);
+    }
+    EXPECT_EQ(hung[0], hung[1]);
+}
+
+TEST_F(ClothSimulationTest, ATriggerHoldsNoClothAndAKinematicHolderIsNotPulled)
+{
+    // A sheet dropped onto a trigger box falls through it, as onto nothing.
+    CreateStaticBox(Vector3f(0.2f, -0.5f, 0.2f), Vector3f(1, 0.5f, 1), 0, kShapeTriggerEnable);
+    Cloth* cloth = MakeCloth(MakeGrid(4, 4, 0.4f), Vector3f(0, 0.1f, 0));
+    Run(0.5f);
+    EXPECT_LT(Lowest(*cloth), -0.3f);
+    m_Scene->releaseCloth(*cloth);
+
+    // Hanging two-way from a kinematic box, the sheet pulls nothing and says nothing.
+    Actor* holder =
+        CreateDynamicBox(Vector3f(0.5f, 0, 0), Vector3f(0.6f, 0.02f, 0.05f), 1.0f, kBodyKinematic);
+    cloth = MakeCloth(MakeGrid(4, 4, 1.0f, true), Vector3f(),
+                      [](ClothDesc& d) { d.attachmentResponseCoefficient = 1.0f; });
+    cloth->attachToShape(holder->getShapes()[0], kClothAttachmentTwoWay);
+    ASSERT_EQ(cloth->getNbAttachments(), 1u);
+    m_Output.errors.clear();
+    Run(0.3f);
+    EXPECT_TRUE(m_Output.errors.empty()) << m_Output.errors.front().second;
+}
+
 } // namespace PhysicsKitTests

@@ -18,6 +18,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // When the first video start of a process meets a display with no server behind it, SDL's
@@ -98,6 +99,17 @@ struct Touch
     int taps;
     double seconds; // below 0: any (SDL's queue stamps the events it is handed)
 };
+
+// The events handed to SDL's queue, drained as a poll drains it and reported; what came.
+ShellWindowInput PollQueued(ShellWindowEventState& state, std::vector<SDL_Event> events)
+{
+    for (SDL_Event& event : events)
+        EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    ShellWindowInput input;
+    DrainShellWindowEvents(state, input);
+    ReportShellWindowInput(input);
+    return input;
+}
 
 void ExpectTouches(const ShellWindowInput& input, const std::vector<Touch>& want)
 {
@@ -404,15 +416,7 @@ TEST(ShellWindowEvents, APressWaitsForTheFrameThatTakesThePointersArrival)
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
     ShellWindowEventState state;
     state.windowHeight = 100;
-    auto poll = [&](std::vector<SDL_Event> events)
-    {
-        for (SDL_Event& event : events)
-            EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-        ShellWindowInput input;
-        DrainShellWindowEvents(state, input);
-        ReportShellWindowInput(input);
-        return input;
-    };
+    auto poll = [&](std::vector<SDL_Event> events) { return PollQueued(state, std::move(events)); };
 
     // Hovering one place, then moved and pressed at another in one go.
     ShellWindowInput input = poll({Motion(10, 10)});
@@ -470,6 +474,9 @@ TEST(ShellWindowEvents, AWindowOnTheDummyDriverShowsFramesAndHandsOverItsEvents)
     // A frame of a resized surface is shown too (through a texture of its size).
     std::vector<uint8_t> larger(80 * 60 * 4, 0x40);
     window.Present(larger.data(), 80, 60);
+    // Only wider: the texture follows the width too.
+    std::vector<uint8_t> wider(96 * 60 * 4, 0x20);
+    window.Present(wider.data(), 96, 60);
 
     SDL_Event events[] = {Motion(4, 8), Button(SDL_MOUSEBUTTONDOWN, 4, 8)};
     for (SDL_Event& event : events)
@@ -532,6 +539,10 @@ TEST(ShellWindowEvents, WithoutADisplayTheWindowSaysSoAndStaysClosed)
     }
     ShellWindow window;
     const Status opened = window.Open("test", 64, 48);
+    // A variable set to nothing names no display either.
+    setenv("DISPLAY", "", 1);
+    const Status empty = window.Open("test", 64, 48);
+    unsetenv("DISPLAY");
     // A display with no server behind it refuses: said with where it points, not taken for a
     // window drawn nowhere.
     setenv("DISPLAY", ":64999", 1);
@@ -542,8 +553,114 @@ TEST(ShellWindowEvents, WithoutADisplayTheWindowSaysSoAndStaysClosed)
     for (const auto& [name, value] : kept)
         setenv(name.c_str(), value.c_str(), 1);
     EXPECT_EQ(opened.Error(), "no display (neither DISPLAY, WAYLAND_DISPLAY nor SDL_VIDEODRIVER is set)");
+    EXPECT_EQ(empty.Error(), opened.Error());
     EXPECT_FALSE(refused);
     if (!refused)
         EXPECT_NE(refused.Error().find("DISPLAY ':64999'"), std::string::npos) << refused.Error();
     EXPECT_FALSE(refusedOpen);
+}
+
+// Events that say nothing the device has a word for change nothing: a Return let go, an empty
+// text, a size of nothing, the pointer leaving while the finger is down (it stays on the
+// finger). A press SDL counts no clicks for is still one tap.
+TEST(ShellWindowEvents, EventsThatSayNothingForTheDeviceChangeNothing)
+{
+    ShellWindowEventState state;
+    state.windowHeight = 100;
+    ShellWindowInput input;
+    for (const SDL_Event& event :
+         {Key(SDL_KEYUP, SDLK_RETURN), Key(SDL_KEYUP, SDLK_KP_ENTER), Text(""),
+          Window(SDL_WINDOWEVENT_SIZE_CHANGED, 0, 200), Window(SDL_WINDOWEVENT_SIZE_CHANGED, 320, 0)})
+        TranslateShellWindowEvent(event, state, input);
+    EXPECT_TRUE(input.keys.empty());
+    EXPECT_FALSE(input.resized);
+    EXPECT_EQ(state.windowHeight, 100);
+
+    ShellWindowInput held;
+    for (const SDL_Event& event :
+         {Button(SDL_MOUSEBUTTONDOWN, 10, 20, SDL_BUTTON_LEFT, 0), Window(SDL_WINDOWEVENT_LEAVE),
+          Button(SDL_MOUSEBUTTONUP, 10, 20, SDL_BUTTON_LEFT, 0)})
+        TranslateShellWindowEvent(event, state, held);
+    ExpectTouches(held, {{TouchPhase::kBegan, 10, 80, 1, -1}, {TouchPhase::kEnded, 10, 80, 1, -1}});
+    EXPECT_FALSE(held.hovered) << "left with the finger down: no hover off the window";
+
+    // A press SDL sees after its release was taken for none makes that release its own: a
+    // later release without a press is nothing again.
+    state.pressEaten = true;
+    ShellWindowInput after;
+    for (const SDL_Event& event : {Button(SDL_MOUSEBUTTONDOWN, 30, 30), Button(SDL_MOUSEBUTTONUP, 30, 30),
+                                   Button(SDL_MOUSEBUTTONUP, 40, 40)})
+        TranslateShellWindowEvent(event, state, after);
+    ExpectTouches(after, {{TouchPhase::kBegan, 30, 70, 1, -1}, {TouchPhase::kEnded, 30, 70, 1, -1}});
+}
+
+// A press the window system sent before the level load ended is dropped with its motion and
+// release (the pointer still hovers where they went); the next press counts whole.
+TEST(ShellWindowEvents, APressFromBeforeTheLoadIsDroppedAndTheNextCountsWhole)
+{
+    StateStepRun shell(&RegisterShellStartup);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    ShellWindowEventState state;
+    state.windowHeight = 100;
+    auto poll = [&](std::vector<SDL_Event> events)
+    {
+        ShellWindowInput input = PollQueued(state, std::move(events));
+        (void)TakeShellPointerAndKeys(); // a frame
+        return input;
+    };
+    state.eventsBeforeLoad = 1;
+    ShellWindowInput input = poll({Button(SDL_MOUSEBUTTONDOWN, 10, 10)});
+    EXPECT_TRUE(input.touches.empty());
+    EXPECT_EQ(input.hover, Vector2f(10, 90));
+    input = poll({Motion(20, 20), Button(SDL_MOUSEBUTTONUP, 20, 20)});
+    EXPECT_TRUE(input.touches.empty());
+    EXPECT_EQ(input.hover, Vector2f(20, 80));
+    EXPECT_EQ(state.eventsBeforeLoad, 0);
+
+    input = poll({Button(SDL_MOUSEBUTTONDOWN, 20, 20), Motion(25, 30), Button(SDL_MOUSEBUTTONUP, 25, 30)});
+    ExpectTouches(input, {{TouchPhase::kBegan, 20, 80, 1, -1},
+                          {TouchPhase::kMoved, 25, 70, 1, -1},
+                          {TouchPhase::kEnded, 25, 70, 1, -1}});
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// A frame larger than the screen (the dummy driver's is 1024 x 768) opens a window scaled down
+// to fit, its shape kept; the first poll reports that size.
+TEST(ShellWindowEvents, AFrameLargerThanTheScreenOpensAWindowScaledDownToFit)
+{
+    const struct
+    {
+        int width, height, shownWidth, shownHeight;
+    } cases[] = {{2048, 512, 1024, 256}, {512, 1536, 256, 768}, {800, 600, 800, 600}};
+    for (const auto& c : cases)
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ShellWindow window;
+        const Status opened = window.Open("test", c.width, c.height);
+        unsetenv("SDL_VIDEODRIVER");
+        ASSERT_TRUE(opened) << opened.Error();
+        ShellWindowInput input;
+        ASSERT_TRUE(window.PollInput(input));
+        const bool scaled = c.shownWidth != c.width;
+        EXPECT_EQ(input.resized, scaled) << c.width;
+        if (scaled)
+        {
+            EXPECT_EQ(input.width, c.shownWidth) << c.width;
+            EXPECT_EQ(input.height, c.shownHeight) << c.width;
+        }
+        window.Close();
+    }
+}
+
+// The wheel's steps reach the device whichever way they go, sideways alone too.
+TEST(ShellWindowEvents, TheWheelsStepsAreReportedEachWay)
+{
+    StateStepRun shell(&RegisterShellStartup);
+    for (const Vector2f steps : {Vector2f(1, 0), Vector2f(0, -2)})
+    {
+        ShellWindowInput input;
+        input.scroll = steps;
+        ReportShellWindowInput(input);
+        EXPECT_EQ(TakeShellPointerAndKeys().scroll, steps);
+    }
 }

@@ -92,8 +92,8 @@ TEST(ScenarioTest, WebLinesTakeTheirOptionsAndTheRestIsTheGameServersScript)
     // Faults name the file's own line, whichever side the line belongs to.
     struct Case
     {
-        const char* text;
-        const char* error;
+        std::string text;
+        std::string error;
     };
     for (const Case& c :
          {Case{"web\n", "line 1: web needs an operation"},
@@ -102,6 +102,11 @@ TEST(ScenarioTest, WebLinesTakeTheirOptionsAndTheRestIsTheGameServersScript)
           Case{"\nweb GetData status=99 x\n", "line 2: bad status '99'"},
           Case{"web GetData status=600 x\n", "line 1: bad status '600'"},
           Case{"web GetData delay=soon x\n", "line 1: bad delay 'soon'"},
+          Case{"web GetData delay=600001 x\n", "line 1: bad delay '600001'"},
+          Case{"screenshot a.b after 1\n",
+               "line 1: a screenshot needs a name of letters, digits, '-' or '_'"},
+          Case{"screenshot " + std::string(65, 'a') + " after 1\n",
+               "line 1: a screenshot needs a name of letters, digits, '-' or '_'"},
           Case{"web ThirdLogin fault\n", "line 1: a fault needs its text"},
           Case{"web GetData code=5x list y\n", "line 1: bad code '5x'"},
           Case{"web GetData code=500 y\n", "line 1: code= goes with list"},
@@ -122,6 +127,8 @@ TEST(ScenarioTest, WebLinesTakeTheirOptionsAndTheRestIsTheGameServersScript)
           Case{"click UI Root/Btn\n", "line 1: click UI Root/Btn needs 'after MAINID'"},
           Case{"click UI Root/Btn after\n", "line 1: click UI Root/Btn needs 'after MAINID'"},
           Case{"click UI Root/Btn after 5 frames=x\n", "line 1: bad click option 'frames=x'"},
+          Case{"click UI Root/Btnafter 5\n", "line 1: click UI Root/Btnafter 5 needs 'after MAINID'"},
+          Case{"click UI Root/A\rB after 5\n", "line 1: a click needs the path of a widget"},
           Case{"relay piece=1\nrelay gap=2\n", "line 2: a second relay line"},
           Case{"web GetData x\ninclude\n", "line 2: include needs a scenario file"},
           Case{"include play.scenario\n",
@@ -143,6 +150,34 @@ TEST(ScenarioTest, WebLinesTakeTheirOptionsAndTheRestIsTheGameServersScript)
         EXPECT_FALSE(FakeServers::ParseScenario(c.text, scenario, error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
     }
+}
+
+// Each option's own edge is still taken; a word that only holds an option's name is the reply's
+// text; a click's path may be a screenshot's name.
+TEST(ScenarioTest, OptionsAtTheirEdgesAreTakenAndOnlyAWordStartingWithAnOptionIsOne)
+{
+    Scenario scenario;
+    std::string error;
+    const std::string longest(64, 'z');
+    ASSERT_TRUE(FakeServers::ParseScenario("web GetData status=599 delay=600000 x\n"
+                                           "web UserReg mystatus=404\n"
+                                           "screenshot " +
+                                               longest +
+                                               " after 0\n"
+                                               "click hall after 2\n"
+                                               "screenshot Hall after 3\n",
+                                           scenario, error))
+        << error;
+    ASSERT_EQ(scenario.Web.size(), 2u);
+    EXPECT_EQ(scenario.Web[0].Reply.status, 599);
+    EXPECT_EQ(scenario.Web[0].Reply.delayMs, 600000);
+    EXPECT_EQ(scenario.Web[1].Reply.status, 200);
+    EXPECT_EQ(scenario.Web[1].Reply.result, "mystatus=404");
+    ASSERT_EQ(scenario.Marks.size(), 3u);
+    EXPECT_EQ(scenario.Marks[0].Name, longest);
+    EXPECT_EQ(scenario.Marks[0].MainID, 0);
+    EXPECT_TRUE(scenario.Marks[1].Click);
+    EXPECT_EQ(scenario.Marks[2].Name, "Hall");
 }
 
 // Scenario files written into a folder of their own for a test, removed with it.
@@ -247,6 +282,8 @@ TEST(ScenarioTest, AMissingIncludeAnIncludeLoopAndAnIncludedFilesFaultNameTheFil
     folder.Write("badweb.scenario", "\ninclude bad/web.scenario\n");
     folder.Write("good.scenario", "let x 1\n");
     folder.Write("unlet.scenario", "include good.scenario\nexpect 2\n    set y 1\n");
+    folder.Write("linked/a.scenario", "include link.scenario\n");
+    std::filesystem::create_symlink("a.scenario", folder.Path("linked/link.scenario"));
     const std::pair<std::string, std::string> cases[] = {
         {"loop/a.scenario", folder.Path("loop/b.scenario") + " line 3: include ./a.scenario: " +
                                 folder.Path("loop/a.scenario") + " is being read already (an include loop)"},
@@ -258,6 +295,9 @@ TEST(ScenarioTest, AMissingIncludeAnIncludeLoopAndAnIncludedFilesFaultNameTheFil
         {"bad.scenario", folder.Path("bad/inner.scenario") + " line 3: unknown statement 'dance'"},
         {"badweb.scenario", folder.Path("bad/web.scenario") + " line 1: unknown web operation 'GetDtaa'"},
         {"unlet.scenario", "line 3: set needs a value made by 'let'"},
+        // The same file under another name is still the file being read.
+        {"linked/a.scenario", "line 1: include link.scenario: " + folder.Path("linked/link.scenario") +
+                                  " is being read already (an include loop)"},
     };
     for (const auto& [name, expected] : cases)
     {
@@ -266,6 +306,11 @@ TEST(ScenarioTest, AMissingIncludeAnIncludeLoopAndAnIncludedFilesFaultNameTheFil
         EXPECT_FALSE(FakeServers::LoadScenarioFile(folder.Path(name), scenario, error)) << name;
         EXPECT_EQ(error, expected) << name;
     }
+    // A file included twice, one include after the other, is no loop.
+    folder.Write("twice.scenario", "include good.scenario\ninclude good.scenario\n");
+    Scenario scenario;
+    std::string error;
+    EXPECT_TRUE(FakeServers::LoadScenarioFile(folder.Path("twice.scenario"), scenario, error)) << error;
 }
 
 // What editors write is read as the plain file: a byte order mark, Windows line ends, tabs

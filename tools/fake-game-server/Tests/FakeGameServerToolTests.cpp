@@ -318,10 +318,14 @@ TEST(FakeGameServerToolTest, CheckReportsTheBadLineAndArgumentsAreChecked)
         std::string message;
     } cases[] = {
         {{"--port", "99999"}, "--port takes a port from 0 to 65535, not '99999'"},
+        {{script, "--port", "65536"}, "--port takes a port from 0 to 65535, not '65536'"},
+        {{script, "--port", "-1"}, "--port takes a port from 0 to 65535, not '-1'"},
+        {{script, "--web-port", ""}, "--web-port takes a port from 0 to 65535, not ''"},
         {{script, "--web-port", "ten"}, "--web-port takes a port from 0 to 65535, not 'ten'"},
         {{script, "--port"}, "--port takes a value"},
         {{script, "--marks"}, "--marks takes a value"},
         {{script, "--chek"}, "unknown option '--chek'"},
+        {{script, ""}, "unknown option ''"},
         {{script, script}, "one scenario file only, not also '" + script + "'"},
         {{"--check"}, "no scenario file given"},
     };
