@@ -336,6 +336,9 @@ std::optional<TypedKeyValueStore::Value> TypedKeyValueStore::Get(const std::stri
 bool TypedKeyValueStore::Remove(const std::string& key)
 {
     Mutex::AutoLock guard(m_Lock);
+    // A value another process stored since this store read the file goes too: unseen here, it
+    // would otherwise stay in the file at the next write.
+    TakeInChangedFile();
     if (m_Values.erase(key) == 0)
         return false;
     m_Touched.insert(key);
@@ -415,6 +418,11 @@ void TypedKeyValueStore::LayOver(std::map<std::string, Value>& values, bool clea
 void TypedKeyValueStore::ReloadIfChanged()
 {
     Mutex::AutoLock guard(m_Lock);
+    TakeInChangedFile();
+}
+
+void TypedKeyValueStore::TakeInChangedFile()
+{
     // A write under way reads the file as it is and takes it in when it ends.
     if (m_Path.empty() || m_Writing)
         return;

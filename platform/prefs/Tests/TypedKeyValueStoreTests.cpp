@@ -549,6 +549,31 @@ TEST_F(TypedKeyValueStoreTest, ReloadIfChangedTakesInAnotherWritersValues)
     EXPECT_TRUE(first.Keys().empty()) << "the clear is not yet written";
 }
 
+// A value another store wrote after this one read the file is removed by this one's Remove (its
+// person turned the setting off since), not left in the file because this store never saw it;
+// the other store's other values stay.
+TEST_F(TypedKeyValueStoreTest, RemoveTakesAwayAValueAnotherStoreWroteSinceThisOneRead)
+{
+    TypedKeyValueStore first;
+    ASSERT_TRUE(first.Open(m_Path));
+    {
+        TypedKeyValueStore second;
+        ASSERT_TRUE(second.Open(m_Path));
+        second.SetString("account", "player");
+        second.SetString("Toggle_Music", "True");
+        ASSERT_TRUE(second.Sync());
+    }
+    EXPECT_TRUE(first.Remove("Toggle_Music")) << "the file held it: something was removed";
+    EXPECT_FALSE(first.Get("Toggle_Music").has_value());
+    EXPECT_FALSE(first.Remove("never stored")) << "nothing anywhere: nothing to remove";
+    EXPECT_TRUE(first.HasChangesToWrite()) << "the frame's end writes the removal";
+    ASSERT_TRUE(first.SyncChanges());
+
+    TypedKeyValueStore next;
+    ASSERT_TRUE(next.Open(m_Path));
+    EXPECT_EQ(next.Keys(), std::vector<std::string>{"account"});
+}
+
 // A read of the file interrupted by a signal is read again.
 TEST_F(TypedKeyValueStoreTest, AReadInterruptedByASignalIsReadAgain)
 {
