@@ -337,9 +337,11 @@ bool TypedKeyValueStore::Remove(const std::string& key)
 {
     Mutex::AutoLock guard(m_Lock);
     // A value another process stored since this store read the file goes too: unseen here, it
-    // would otherwise stay in the file at the next write.
+    // would otherwise stay in the file at the next write. A write under way cannot be read
+    // before; the value it may find in the file is removed from what it takes in, and then from
+    // the file.
     TakeInChangedFile();
-    if (m_Values.erase(key) == 0)
+    if (m_Values.erase(key) == 0 && !m_Writing)
         return false;
     m_Touched.insert(key);
     m_Claimed.erase(key);

@@ -70,7 +70,8 @@ public:
     void SetStringIfAbsent(const std::string& key, const std::string& value);
     std::optional<Value> Get(const std::string& key) const;
     // Removes the key here and, at the next write, from the file, taking in a file another
-    // process wrote first (one stat when unchanged); true when a value was there.
+    // process wrote first (one stat when unchanged); true when a value was there, or a write
+    // under way may find one in the file (the removal is then written too).
     [[nodiscard]] bool Remove(const std::string& key);
     std::vector<std::string> Keys() const;
     void Clear();

@@ -587,6 +587,34 @@ TEST_F(TypedKeyValueStoreTest, AReadInterruptedByASignalIsReadAgain)
     EXPECT_EQ(store.Get("k")->stringValue, "hi");
 }
 
+// A Remove while a write waits on the disk cannot read the file first: the value that write then
+// finds there (another player's, saved just before) is removed all the same.
+TEST_F(TypedKeyValueStoreTest, RemoveWhileAWriteWaitsTakesAwayWhatThatWriteFinds)
+{
+    TypedKeyValueStore store;
+    ASSERT_TRUE(store.Open(m_Path));
+    store.SetString("account", "player");
+
+    const int folder = ::open(m_Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+    TypedKeyValueStore::Value kept;
+    kept.type = TypedKeyValueStore::ValueType::kString;
+    kept.stringValue = "True";
+    std::ofstream(m_Path, std::ios::binary) << TypedKeyValueStore::Serialize({{"Toggle_Music", kept}});
+    std::thread writer([&] { EXPECT_TRUE(store.Sync()); });
+    ::usleep(100 * 1000); // the write is waiting for the lock now
+    EXPECT_TRUE(store.Remove("Toggle_Music")) << "a removal is to be written";
+    ::close(folder); // lets the write go on
+    writer.join();
+
+    EXPECT_FALSE(store.Get("Toggle_Music").has_value());
+    ASSERT_TRUE(store.SyncChanges());
+    TypedKeyValueStore onDisk;
+    ASSERT_TRUE(onDisk.Open(m_Path));
+    EXPECT_EQ(onDisk.Keys(), std::vector<std::string>{"account"});
+}
+
 // A write waiting on the disk (here: another player holding the folder's lock, as a slow flash
 // chip would) holds no reader or setter on another thread; what they change meanwhile is on top
 // of what the write took in, and reaches the file with the next write.
