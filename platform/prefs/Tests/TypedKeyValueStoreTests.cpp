@@ -35,6 +35,24 @@ protected:
     void TearDown() override { std::filesystem::remove_all(m_Folder); }
 
     void WriteFile(const std::string& bytes) { std::ofstream(m_Path, std::ios::binary) << bytes; }
+    // Holds the exclusive lock of the file's folder, as a second player's write does, and puts
+    // that player's file with one text in place; answers the lock's descriptor (closing it lets
+    // waiting writes go on), or -1 when the lock could not be taken.
+    int LockFolderAndSaveAsASecondPlayer(const std::string& key, const std::string& text)
+    {
+        const int folder = ::open(m_Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0 || ::flock(folder, LOCK_EX) != 0)
+        {
+            if (folder >= 0)
+                ::close(folder);
+            return -1;
+        }
+        TypedKeyValueStore::Value value;
+        value.type = TypedKeyValueStore::ValueType::kString;
+        value.stringValue = text;
+        WriteFile(TypedKeyValueStore::Serialize({{key, value}}));
+        return folder;
+    }
 
     std::filesystem::path m_Folder;
     std::string m_Path;
@@ -595,13 +613,8 @@ TEST_F(TypedKeyValueStoreTest, RemoveWhileAWriteWaitsTakesAwayWhatThatWriteFinds
     ASSERT_TRUE(store.Open(m_Path));
     store.SetString("account", "player");
 
-    const int folder = ::open(m_Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = LockFolderAndSaveAsASecondPlayer("Toggle_Music", "True");
     ASSERT_GE(folder, 0);
-    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
-    TypedKeyValueStore::Value kept;
-    kept.type = TypedKeyValueStore::ValueType::kString;
-    kept.stringValue = "True";
-    std::ofstream(m_Path, std::ios::binary) << TypedKeyValueStore::Serialize({{"Toggle_Music", kept}});
     std::thread writer([&] { EXPECT_TRUE(store.Sync()); });
     ::usleep(100 * 1000); // the write is waiting for the lock now
     EXPECT_TRUE(store.Remove("Toggle_Music")) << "a removal is to be written";
@@ -624,14 +637,8 @@ TEST_F(TypedKeyValueStoreTest, AWriteWaitingOnTheDiskHoldsNoReaderOrSetter)
     ASSERT_TRUE(store.Open(m_Path));
     store.SetString("account", "player");
 
-    const int folder = ::open(m_Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = LockFolderAndSaveAsASecondPlayer("other", "kept");
     ASSERT_GE(folder, 0);
-    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
-    // A second player saved its own value (its write holds the lock, then renames).
-    TypedKeyValueStore::Value kept;
-    kept.type = TypedKeyValueStore::ValueType::kString;
-    kept.stringValue = "kept";
-    std::ofstream(m_Path, std::ios::binary) << TypedKeyValueStore::Serialize({{"other", kept}});
     std::atomic<bool> synced{false};
     std::thread writer(
         [&]
