@@ -59,7 +59,7 @@ Status DeviceKeychain::Write(const std::map<std::string, std::string>& secrets)
 
 void DeviceKeychain::Erase(const std::string& name)
 {
-    m_Store.ReloadIfChanged(); // a secret another player in the same home stored since goes too
+    // A secret another player in the same home stored since goes too (Remove takes in its file).
     if (m_Store.Remove(name) && !m_Store.Sync())
         ErrorString("The keychain could not forget a secret on disk");
 }

@@ -336,7 +336,12 @@ std::optional<TypedKeyValueStore::Value> TypedKeyValueStore::Get(const std::stri
 bool TypedKeyValueStore::Remove(const std::string& key)
 {
     Mutex::AutoLock guard(m_Lock);
-    if (m_Values.erase(key) == 0)
+    // A value another process stored since this store read the file goes too: unseen here, it
+    // would otherwise stay in the file at the next write. A write under way cannot be read
+    // before; the value it may find in the file is removed from what it takes in, and then from
+    // the file.
+    TakeInChangedFile();
+    if (m_Values.erase(key) == 0 && !m_Writing)
         return false;
     m_Touched.insert(key);
     m_Claimed.erase(key);
@@ -415,6 +420,11 @@ void TypedKeyValueStore::LayOver(std::map<std::string, Value>& values, bool clea
 void TypedKeyValueStore::ReloadIfChanged()
 {
     Mutex::AutoLock guard(m_Lock);
+    TakeInChangedFile();
+}
+
+void TypedKeyValueStore::TakeInChangedFile()
+{
     // A write under way reads the file as it is and takes it in when it ends.
     if (m_Path.empty() || m_Writing)
         return;

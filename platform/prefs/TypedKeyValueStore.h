@@ -69,6 +69,9 @@ public:
     // at once, the first to write gives its value to both.
     void SetStringIfAbsent(const std::string& key, const std::string& value);
     std::optional<Value> Get(const std::string& key) const;
+    // Removes the key here and, at the next write, from the file, taking in a file another
+    // process wrote first (one stat when unchanged); true when a value was there, or a write
+    // under way may find one in the file (the removal is then written too).
     [[nodiscard]] bool Remove(const std::string& key);
     std::vector<std::string> Keys() const;
     void Clear();
@@ -122,6 +125,8 @@ private:
     };
 
     void Put(const std::string& key, Value value);
+    // ReloadIfChanged under the lock held.
+    void TakeInChangedFile() REQUIRES(m_Lock);
     // Unbound and empty, as Open starts and Close leaves the store.
     void Forget() REQUIRES(m_Lock);
     void TakePending(Pending& pending) REQUIRES(m_Lock);

@@ -35,6 +35,24 @@ protected:
     void TearDown() override { std::filesystem::remove_all(m_Folder); }
 
     void WriteFile(const std::string& bytes) { std::ofstream(m_Path, std::ios::binary) << bytes; }
+    // Holds the exclusive lock of the file's folder, as a second player's write does, and puts
+    // that player's file with one text in place; answers the lock's descriptor (closing it lets
+    // waiting writes go on), or -1 when the lock could not be taken.
+    int LockFolderAndSaveAsASecondPlayer(const std::string& key, const std::string& text)
+    {
+        const int folder = ::open(m_Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0 || ::flock(folder, LOCK_EX) != 0)
+        {
+            if (folder >= 0)
+                ::close(folder);
+            return -1;
+        }
+        TypedKeyValueStore::Value value;
+        value.type = TypedKeyValueStore::ValueType::kString;
+        value.stringValue = text;
+        WriteFile(TypedKeyValueStore::Serialize({{key, value}}));
+        return folder;
+    }
 
     std::filesystem::path m_Folder;
     std::string m_Path;
@@ -549,6 +567,31 @@ TEST_F(TypedKeyValueStoreTest, ReloadIfChangedTakesInAnotherWritersValues)
     EXPECT_TRUE(first.Keys().empty()) << "the clear is not yet written";
 }
 
+// A value another store wrote after this one read the file is removed by this one's Remove (its
+// person turned the setting off since), not left in the file because this store never saw it;
+// the other store's other values stay.
+TEST_F(TypedKeyValueStoreTest, RemoveTakesAwayAValueAnotherStoreWroteSinceThisOneRead)
+{
+    TypedKeyValueStore first;
+    ASSERT_TRUE(first.Open(m_Path));
+    {
+        TypedKeyValueStore second;
+        ASSERT_TRUE(second.Open(m_Path));
+        second.SetString("account", "player");
+        second.SetString("Toggle_Music", "True");
+        ASSERT_TRUE(second.Sync());
+    }
+    EXPECT_TRUE(first.Remove("Toggle_Music")) << "the file held it: something was removed";
+    EXPECT_FALSE(first.Get("Toggle_Music").has_value());
+    EXPECT_FALSE(first.Remove("never stored")) << "nothing anywhere: nothing to remove";
+    EXPECT_TRUE(first.HasChangesToWrite()) << "the frame's end writes the removal";
+    ASSERT_TRUE(first.SyncChanges());
+
+    TypedKeyValueStore next;
+    ASSERT_TRUE(next.Open(m_Path));
+    EXPECT_EQ(next.Keys(), std::vector<std::string>{"account"});
+}
+
 // A read of the file interrupted by a signal is read again.
 TEST_F(TypedKeyValueStoreTest, AReadInterruptedByASignalIsReadAgain)
 {
@@ -562,6 +605,29 @@ TEST_F(TypedKeyValueStoreTest, AReadInterruptedByASignalIsReadAgain)
     EXPECT_EQ(store.Get("k")->stringValue, "hi");
 }
 
+// A Remove while a write waits on the disk cannot read the file first: the value that write then
+// finds there (another player's, saved just before) is removed all the same.
+TEST_F(TypedKeyValueStoreTest, RemoveWhileAWriteWaitsTakesAwayWhatThatWriteFinds)
+{
+    TypedKeyValueStore store;
+    ASSERT_TRUE(store.Open(m_Path));
+    store.SetString("account", "player");
+
+    const int folder = LockFolderAndSaveAsASecondPlayer("Toggle_Music", "True");
+    ASSERT_GE(folder, 0);
+    std::thread writer([&] { EXPECT_TRUE(store.Sync()); });
+    ::usleep(100 * 1000); // the write is waiting for the lock now
+    EXPECT_TRUE(store.Remove("Toggle_Music")) << "a removal is to be written";
+    ::close(folder); // lets the write go on
+    writer.join();
+
+    EXPECT_FALSE(store.Get("Toggle_Music").has_value());
+    ASSERT_TRUE(store.SyncChanges());
+    TypedKeyValueStore onDisk;
+    ASSERT_TRUE(onDisk.Open(m_Path));
+    EXPECT_EQ(onDisk.Keys(), std::vector<std::string>{"account"});
+}
+
 // A write waiting on the disk (here: another player holding the folder's lock, as a slow flash
 // chip would) holds no reader or setter on another thread; what they change meanwhile is on top
 // of what the write took in, and reaches the file with the next write.
@@ -571,14 +637,8 @@ TEST_F(TypedKeyValueStoreTest, AWriteWaitingOnTheDiskHoldsNoReaderOrSetter)
     ASSERT_TRUE(store.Open(m_Path));
     store.SetString("account", "player");
 
-    const int folder = ::open(m_Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = LockFolderAndSaveAsASecondPlayer("other", "kept");
     ASSERT_GE(folder, 0);
-    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
-    // A second player saved its own value (its write holds the lock, then renames).
-    TypedKeyValueStore::Value kept;
-    kept.type = TypedKeyValueStore::ValueType::kString;
-    kept.stringValue = "kept";
-    std::ofstream(m_Path, std::ios::binary) << TypedKeyValueStore::Serialize({{"other", kept}});
     std::atomic<bool> synced{false};
     std::thread writer(
         [&]
