@@ -111,7 +111,8 @@ constexpr ScreenBox kHallDetails[] = {{"name and ID", 10, 10, 120, 56},
                                       {"level", 195, 10, 30, 24},
                                       {"experience bar", 120, 32, 170, 20},
                                       {"points", 310, 24, 140, 32}};
-constexpr ScreenBox kMainGameDetails[] = {{"scores", 40, 10, 560, 32}, {"line and count", 80, 428, 220, 34}};
+constexpr ScreenBox kMainGameDetails[] = {
+    {"scores", 40, 10, 560, 32}, {"line", 550, 294, 28, 28}, {"count", 66, 428, 40, 30}};
 
 // Plays the game's data from the start scene against the fake servers of `scenario` and
 // compares the screenshot of its mark `mark` with `reference` (outside `details` a few pixels may
@@ -242,11 +243,15 @@ TEST(StoredScreenComparisonTest, SeesAChangedFigureAnEmptiedLabelAndAMovedContro
            }},
           {"line count 5 empty",
            [](Picture& p) {
-               Paint(p, {"", 80, 428, 30, 32}, p.At(78, 440));
+               Paint(p, {"", 552, 296, 24, 24}, p.At(550, 308));
+           }},
+          {"count 20 empty",
+           [](Picture& p) {
+               Paint(p, {"", 68, 430, 36, 26}, p.At(66, 440));
            }},
           {"button 开始 3 pixels right",
            [](Picture& p) {
-               MoveBox(p, {"", 382, 398, 136, 72}, 3, 0);
+               MoveBox(p, {"", 430, 410, 120, 60}, 3, 0);
            }}}},
     };
     for (const Stored& screen : stored)
