@@ -50,10 +50,9 @@ void DiceRoom::After(float seconds, std::function<void()> action)
 
 bool DiceRoom::GivenUp(bool& asked, ReplyWait& wait, const std::string& what)
 {
-    if (!asked || !wait.Expired(m_Clock))
+    if (!wait.GiveUp(asked, m_Clock))
         return false;
     WarningString("DiceRoom: " + what + " got no reply; it can be asked again");
-    asked = false;
     return true;
 }
 

@@ -124,16 +124,14 @@ void FivePanelController_Phone::Update(float deltaTime, double realDeltaTime)
     }
     LoudSpeakerQueueStep();
     CheckPayResults();
-    if (m_QuitAsked && m_QuitWait.Expired(m_Clock))
+    if (m_QuitWait.GiveUp(m_QuitAsked, m_Clock))
     {
         WarningString("FivePanelController_Phone: the leaving got no reply; it can be asked again");
-        m_QuitAsked = false;
         ShowTip(kNoReplyText, false, float(kNoReplyTipSeconds));
     }
-    if (m_RewardAsked && m_RewardWait.Expired(m_Clock))
+    if (m_RewardWait.GiveUp(m_RewardAsked, m_Clock))
     {
         WarningString("FivePanelController_Phone: the reward's receipt got no reply; it can be asked again");
-        m_RewardAsked = false;
         ShowTip(kNoReplyText, false, float(kNoReplyTipSeconds));
     }
     if (ServerInfo::isNetDelayTest())

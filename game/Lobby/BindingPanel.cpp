@@ -194,17 +194,10 @@ void BindingPanel::ResendOver()
 void BindingPanel::Update(float deltaTime)
 {
     m_Clock += deltaTime;
-    if (m_CodeAsked && m_CodeWait.Expired(m_Clock))
-    {
-        m_CodeAsked = false;
-        if (!m_CodeAccepted)
-            ShowTip(kNoReplyText);
-    }
-    if (m_ConfirmAsked && m_ConfirmWait.Expired(m_Clock))
-    {
-        m_ConfirmAsked = false;
+    if (m_CodeWait.GiveUp(m_CodeAsked, m_Clock) && !m_CodeAccepted)
         ShowTip(kNoReplyText);
-    }
+    if (m_ConfirmWait.GiveUp(m_ConfirmAsked, m_Clock))
+        ShowTip(kNoReplyText);
     for (size_t i = 0; i < m_ResendAt.size(); ++i)
         if (m_Clock >= m_ResendAt[i])
         {

@@ -248,10 +248,9 @@ void RanklistPanel::Update(float deltaTime)
     if (std::exchange(m_FlashChanged, false))
         m_View.ShowRows(2, m_Rows[1]);
     // Only a claim waits: a received award keeps the button out without a clock.
-    if (m_AwardAsked && !m_AwardReceived && m_AwardWait.Expired(m_Clock))
+    if (!m_AwardReceived && m_AwardWait.GiveUp(m_AwardAsked, m_Clock))
     {
         WarningString("Ranklist: the award's receipt got no reply; it can be claimed again");
-        m_AwardAsked = false;
         if (m_Services.showNoReply)
             m_Services.showNoReply();
     }

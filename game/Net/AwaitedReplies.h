@@ -52,6 +52,15 @@ public:
         m_Since.reset();
         return true;
     }
+    // A frame at `now` for the request that `asked` marks out: once it has waited
+    // kReplyWaitSeconds it is given up, `asked` cleared (true); a request not out waits for nothing.
+    [[nodiscard]] bool GiveUp(bool& asked, double now)
+    {
+        if (!asked || !Expired(now))
+            return false;
+        asked = false;
+        return true;
+    }
 
 private:
     std::optional<double> m_Since;

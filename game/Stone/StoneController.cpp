@@ -208,10 +208,9 @@ void StoneController_Phone::Update(float deltaTime)
 {
     stoneClass.issetCurrentTotalScore = false;
     m_FrameClock += double(deltaTime);
-    if (m_ExitAsked && m_ExitWait.Expired(m_FrameClock))
+    if (m_ExitWait.GiveUp(m_ExitAsked, m_FrameClock))
     {
         WarningString("StoneController_Phone: the leaving got no reply; it can be asked again");
-        m_ExitAsked = false;
         RaiseTip(kNoReplyTipCode);
         stoneClass.f_publicTime = 0;
     }
